@@ -1,0 +1,203 @@
+// End-to-end test harness: a private X server per test, programs started as a
+// user starts them, real key and button events through XTest, and the pixels of
+// a window read back for checking.
+#ifndef HARNESS_HARNESS_H
+#define HARNESS_HARNESS_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+#include <sys/types.h>
+
+namespace harness {
+
+// The folder that holds the built programs (the build's bin/), and the top of
+// the source tree, where robot.dat lies and where a user starts the programs.
+std::string program_dir();
+std::string source_dir();
+
+// A private Xvfb, started on a free display and ended with the object.
+class Xvfb {
+public:
+    struct Options {
+        int width = 1280;
+        int height = 1024;
+        int depth = 24; // 8 gives a PseudoColor screen without any OpenGL format
+    };
+    Xvfb();
+    explicit Xvfb(const Options &options);
+    ~Xvfb();
+    Xvfb(const Xvfb &) = delete;
+    Xvfb &operator=(const Xvfb &) = delete;
+
+    // ":N", ready for XOpenDisplay and for DISPLAY.
+    const std::string &display_name() const { return name_; }
+
+private:
+    std::string name_;
+    pid_t pid_ = -1;
+};
+
+// Starts a small window manager (openbox) on a server, for the tests that
+// need one (close box, Alt+F4, minimising); ended with the object.
+class WindowManager {
+public:
+    explicit WindowManager(const Xvfb &server);
+    ~WindowManager();
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
+// An OpenGL context for unit tests, on its own private server: a hidden
+// 400 x 400 window, RGBA with double buffer and depth buffer, current on the
+// calling thread until the object ends.
+class GlTestContext {
+public:
+    explicit GlTestContext(int width = 400, int height = 400);
+    ~GlTestContext();
+    GlTestContext(const GlTestContext &) = delete;
+    GlTestContext &operator=(const GlTestContext &) = delete;
+
+private:
+    struct State;
+    Xvfb server_;
+    State *state_ = nullptr;
+};
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb &o) const { return !(*this == o); }
+};
+std::string to_string(const Rgb &c);
+
+// Pixels of a window's client area, row 0 at the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    bool operator==(const Image &o) const;
+    bool operator!=(const Image &o) const { return !(*this == o); }
+    // Writes a PNG (through a small writer of our own, no library needed).
+    void save_png(const std::string &path) const;
+};
+
+// A program of the build started in its own process, as a user would: in the
+// given working folder (the source tree's top unless told otherwise), with
+// DISPLAY set to the test's server, standard output and error collected.
+class Program {
+public:
+    Program(const Xvfb &server, const std::string &name,
+            const std::string &working_dir = source_dir());
+    ~Program(); // kills the process if it still runs
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    // The exit status once the process has ended within the timeout; a death by
+    // signal gives 128 + the signal number; nullopt when still running.
+    std::optional<int> wait_exit(double timeout_seconds);
+    std::string output();       // standard output so far
+    std::string error_output(); // standard error so far
+    // Processor time (user + system) used so far, in seconds.
+    double cpu_seconds();
+
+private:
+    void drain();
+    pid_t pid_ = -1;
+    int out_fd_ = -1, err_fd_ = -1;
+    std::string out_, err_;
+    std::optional<int> status_;
+};
+
+using WindowId = unsigned long;
+
+// Client area in root (screen) coordinates.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A connection to the test's server that finds, drives and reads windows.
+class Desktop {
+public:
+    explicit Desktop(const Xvfb &server);
+    ~Desktop();
+    Desktop(const Desktop &) = delete;
+    Desktop &operator=(const Desktop &) = delete;
+
+    // The top-level window whose WM_NAME or _NET_WM_NAME equals the title and
+    // that is mapped (viewable); 0 when none appears within the timeout.
+    WindowId find_window(const std::string &title, double timeout_seconds = 10.0);
+    // Any mapped top-level window whose title contains the text; 0 when none.
+    WindowId find_window_containing(const std::string &text, double timeout_seconds = 10.0);
+    bool exists(WindowId window);
+    bool viewable(WindowId window);
+    Geometry geometry(WindowId window);
+    // A string property (STRING or UTF8_STRING) as bytes; "" when absent.
+    std::string text_property(WindowId window, const std::string &property);
+    // WM_CLASS as its two parts, instance and class.
+    std::array<std::string, 2> window_class(WindowId window);
+    // A CARDINAL-array property such as _NET_WM_ICON.
+    std::vector<unsigned long> cardinal_property(WindowId window, const std::string &property);
+
+    void focus(WindowId window);
+    // Keys by keysym name ("Left", "y", "Escape", "Shift_L", "F4", ...).
+    void key(const std::string &keysym, const std::vector<std::string> &modifiers = {});
+    void key_down(const std::string &keysym);
+    void key_up(const std::string &keysym);
+    // Mouse at client coordinates of the window; buttons in X numbering
+    // (1 left, 2 middle, 3 right).
+    void move_mouse(WindowId window, int x, int y);
+    void button_down(int button);
+    void button_up(int button);
+    void click(WindowId window, int x, int y, int button);
+    // Asks for a new client size as a user or window manager would.
+    void resize(WindowId window, int width, int height);
+    // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
+    void request_close(WindowId window);
+    void iconify(WindowId window);
+    void restore(WindowId window);
+
+    Image capture(WindowId window);
+    // Captures until two captures in a row, some tens of milliseconds apart,
+    // are equal and not all black; returns the last (or the latest capture
+    // when the timeout passes).
+    Image settled(WindowId window, double timeout_seconds = 5.0);
+    // Captures until the picture differs from `before` and then has settled;
+    // nullopt when nothing changed within the timeout.
+    std::optional<Image> changed(WindowId window, const Image &before, double timeout_seconds = 5.0);
+    void sync();
+
+private:
+    struct State;
+    State *state_ = nullptr;
+};
+
+// Column-major 4 x 4 matrices in doubles, multiplied as OpenGL does.
+using Matrix = std::array<double, 16>;
+Matrix identity();
+Matrix multiply(const Matrix &a, const Matrix &b);
+Matrix rotation(double degrees, double x, double y, double z);
+Matrix translation(double x, double y, double z);
+Matrix perspective(double fovy_degrees, double aspect, double near_plane, double far_plane);
+Matrix look_at(const std::array<double, 3> &eye, const std::array<double, 3> &centre,
+               const std::array<double, 3> &up);
+
+struct Pixel {
+    double x = 0, y = 0; // window pixels, counted from the top-left corner
+};
+// Projects a point of model space through model-view and projection into a
+// window of the given size.
+Pixel project(const Matrix &projection, const Matrix &modelview, int width, int height,
+              double x, double y, double z);
+
+} // namespace harness
+
+#endif
