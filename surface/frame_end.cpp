@@ -1,0 +1,10 @@
+#include "frame.h"
+#include "winapi.h"
+
+#include <GL/gl.h>
+
+void end_frame()
+{
+    glFlush();
+    SwapBuffers(wglGetCurrentDC());
+}

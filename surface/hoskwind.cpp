@@ -1,0 +1,14 @@
+// Hoskwind: the bicubic patch drawn filled and lit through the NURBS renderer, with a movable
+// light shown as a white point.
+#include "frame.h"
+#include "lighting.h"
+#include "views.h"
+
+const double camera_eye[3] = {200.0, 100.0, 100.0};
+const double camera_centre[3] = {0.0, 0.0, 0.0};
+
+int main()
+{
+    return run_surface_viewer({"Hoskwind", init_lit_surface, turn_light, turn_scene_z,
+                               turn_scene_y, display_surface});
+}

@@ -1,0 +1,14 @@
+#include "frame.h"
+#include "lighting.h"
+#include "nurbs.h"
+#include "views.h"
+
+void display_surface()
+{
+    start_frame();
+    draw_light_marker();
+    gluBeginSurface(nurbs_object);
+    draw_nurbs_patch();
+    gluEndSurface(nurbs_object);
+    end_frame();
+}

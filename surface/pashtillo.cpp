@@ -1,0 +1,13 @@
+// Pashtillo: the lit NURBS patch modulated by the red, green and blue checker image.
+#include "frame.h"
+#include "lighting.h"
+#include "views.h"
+
+const double camera_eye[3] = {200.0, 100.0, 100.0};
+const double camera_centre[3] = {0.0, 0.0, 0.0};
+
+int main()
+{
+    return run_surface_viewer({"Pashtillo", init_modulated_surface, turn_light, turn_scene_z,
+                               turn_scene_y, display_textured_surface});
+}

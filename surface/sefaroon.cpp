@@ -1,0 +1,13 @@
+// Sefaroon: the lit NURBS patch blended towards red by the luminance checker image.
+#include "frame.h"
+#include "lighting.h"
+#include "views.h"
+
+const double camera_eye[3] = {200.0, 100.0, 100.0};
+const double camera_centre[3] = {0.0, 0.0, 0.0};
+
+int main()
+{
+    return run_surface_viewer({"Sefaroon", init_blended_surface, turn_light, turn_scene_z,
+                               turn_scene_y, display_textured_surface});
+}
