@@ -84,17 +84,31 @@ struct Image {
     Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     bool operator==(const Image &o) const;
     bool operator!=(const Image &o) const { return !(*this == o); }
-    // Writes a PNG (through a small writer of our own, no library needed).
+    // Writes a PNG (through a small writer of our own, no library needed);
+    // throws when the file cannot be written.
     void save_png(const std::string &path) const;
+    bool empty() const { return width == 0 || height == 0; }
+    // True when every pixel is black (and for an empty image).
+    bool all_black() const;
 };
 
 // A program of the build started in its own process, as a user would: in the
 // given working folder (the source tree's top unless told otherwise), with
 // DISPLAY set to the test's server, standard output and error collected.
+//
+// The child gets LP_NUM_THREADS=2 so that many tests side by side do not
+// oversubscribe the processor with llvmpipe threads. Its output is read by a
+// thread of our own as it comes, so a chatty program never blocks on a full
+// pipe. Should the test process die, the program is killed with it.
 class Program {
 public:
     Program(const Xvfb &server, const std::string &name,
             const std::string &working_dir = source_dir());
+    // The same with changes to the inherited environment: "NAME=value" sets,
+    // a bare "NAME" removes. Without a server (nullptr) DISPLAY is removed, as
+    // for a program started where no X display exists.
+    Program(const Xvfb *server, const std::string &name, const std::string &working_dir,
+            const std::vector<std::string> &environment);
     ~Program(); // kills the process if it still runs
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -110,11 +124,15 @@ public:
     double cpu_seconds();
 
 private:
+    struct Capture;
     void drain();
+    void reap(int wait_status, double cpu);
     pid_t pid_ = -1;
     int out_fd_ = -1, err_fd_ = -1;
     std::string out_, err_;
     std::optional<int> status_;
+    double final_cpu_ = 0;
+    Capture *capture_ = nullptr;
 };
 
 using WindowId = unsigned long;
@@ -139,7 +157,19 @@ public:
     WindowId find_window_containing(const std::string &text, double timeout_seconds = 10.0);
     bool exists(WindowId window);
     bool viewable(WindowId window);
+    // The client area in root coordinates. A program's window may be a frame
+    // holding child windows (the drawing area below a menu bar, say): the
+    // client area is then the largest mapped child that covers at least half
+    // of the window; otherwise the window itself (a message box with its
+    // small button child, a plain window).
     Geometry geometry(WindowId window);
+    // The window's own rectangle in root coordinates (without the frame a
+    // window manager adds around it).
+    Geometry window_geometry(WindowId window);
+    // The X window that geometry() and capture() treat as the client area.
+    WindowId client_window(WindowId window);
+    // True while a window manager has taken the screen.
+    bool window_manager_running();
     // A string property (STRING or UTF8_STRING) as bytes; "" when absent.
     std::string text_property(WindowId window, const std::string &property);
     // WM_CLASS as its two parts, instance and class.
@@ -147,8 +177,13 @@ public:
     // A CARDINAL-array property such as _NET_WM_ICON.
     std::vector<unsigned long> cardinal_property(WindowId window, const std::string &property);
 
+    // Raises the window and gives it the keyboard focus. Keys go to the window
+    // focused last; before any focus() they go to the window found last.
     void focus(WindowId window);
-    // Keys by keysym name ("Left", "y", "Escape", "Shift_L", "F4", ...).
+    // Keys by keysym name ("Left", "y", "Escape", "Shift_L", "F4", ...); the
+    // modifiers are pressed around the key and released in reverse order. A
+    // keysym that only lies on the shifted level of its key ("U", "plus" on
+    // some layouts) gets Shift pressed around it. Unknown names throw.
     void key(const std::string &keysym, const std::vector<std::string> &modifiers = {});
     void key_down(const std::string &keysym);
     void key_up(const std::string &keysym);
@@ -162,9 +197,15 @@ public:
     void resize(WindowId window, int width, int height);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
     void request_close(WindowId window);
+    // Minimises through the window manager (WM_CHANGE_STATE); with no window
+    // manager running, unmaps the window as one would. restore() maps it
+    // again, raised.
     void iconify(WindowId window);
     void restore(WindowId window);
 
+    // The pixels of the client area, whatever the visual (TrueColor of any
+    // depth, PseudoColor through its colormap); an empty image when the
+    // window is gone or not wholly on the screen.
     Image capture(WindowId window);
     // Captures until two captures in a row, some tens of milliseconds apart,
     // are equal and not all black; returns the last (or the latest capture

@@ -19,3 +19,14 @@ bool Image::operator==(const Image &o) const {
 }
 
 } // namespace harness
+
+namespace harness {
+
+bool Image::all_black() const {
+    for (const Rgb &p : pixels)
+        if (p.r || p.g || p.b)
+            return false;
+    return true;
+}
+
+} // namespace harness
