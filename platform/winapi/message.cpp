@@ -1,0 +1,558 @@
+// The message queue of each thread and the translation of X events into
+// window messages.
+#include "winapi_internal.h"
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace winapi {
+namespace {
+
+struct QueueHolder {
+    ThreadQueue *queue = nullptr;
+    ~QueueHolder() {
+        // Posts from elsewhere may still name it; the few bytes stay.
+        if (queue && queue->wake_fd >= 0) {
+            close(queue->wake_fd);
+            queue->wake_fd = -1;
+        }
+    }
+};
+thread_local QueueHolder holder;
+
+// Keys currently held, by X key code: a second press without a release in
+// between is an automatic repeat.
+bool key_held[256];
+unsigned button_state = 0; // X button masks as of the last pointer event
+POINT last_pointer{0, 0};
+
+bool in_filter(const MSG &m, HWND window, UINT low, UINT high) {
+    if (window == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) {
+        if (m.hwnd)
+            return false;
+    } else if (window && m.hwnd != window) {
+        return false;
+    }
+    if (low == 0 && high == 0)
+        return true;
+    return m.message >= low && m.message <= high;
+}
+
+bool accepts(UINT message, UINT low, UINT high) {
+    return (low == 0 && high == 0) || (message >= low && message <= high);
+}
+
+void drain_wake(ThreadQueue &q) {
+    if (q.wake_fd < 0)
+        return;
+    std::uint64_t value;
+    while (read(q.wake_fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
+    }
+}
+
+// The window of the thread that has something to paint, within the filter.
+HWND paintable_window(HWND filter) {
+    for (HWND h : thread_windows()) {
+        if (filter && filter != h)
+            continue;
+        WindowRecord *w = window_record(h);
+        if (w && w->invalid && w->visible && !w->iconic && !w->destroying)
+            return h;
+    }
+    return nullptr;
+}
+
+// Finds (and with remove takes) the next message as Windows orders them:
+// posted and input messages first, then WM_QUIT, then WM_PAINT.
+bool next_message(MSG *out, HWND window, UINT low, UINT high, bool remove) {
+    ThreadQueue &q = thread_queue();
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {
+            if (!in_filter(it->msg, window, low, high))
+                continue;
+            *out = it->msg;
+            if (remove) {
+                if (it->input)
+                    q.current_x_state = it->x_state;
+                q.last_message_time = it->msg.time;
+                q.messages.erase(it);
+            }
+            return true;
+        }
+        bool thread_filter = !window || window == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
+        if (q.quit && thread_filter && accepts(WM_QUIT, low, high)) {
+            std::memset(out, 0, sizeof *out);
+            out->message = WM_QUIT;
+            out->wParam = static_cast<WPARAM>(q.quit_code);
+            out->time = now_milliseconds();
+            out->pt = last_pointer;
+            if (remove)
+                q.quit = false;
+            return true;
+        }
+    }
+    if (accepts(WM_PAINT, low, high) &&
+        window != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) {
+        HWND h = paintable_window(window);
+        if (h) {
+            std::memset(out, 0, sizeof *out);
+            out->hwnd = h;
+            out->message = WM_PAINT;
+            out->time = now_milliseconds();
+            out->pt = last_pointer;
+            return true; // stays until the window is validated
+        }
+    }
+    return false;
+}
+
+QueuedMessage make_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Time time) {
+    QueuedMessage m;
+    m.msg.hwnd = window;
+    m.msg.message = message;
+    m.msg.wParam = wParam;
+    m.msg.lParam = lParam;
+    m.msg.time = static_cast<DWORD>(time);
+    m.msg.pt = last_pointer;
+    return m;
+}
+
+void post_input(WindowRecord *w, UINT message, WPARAM wParam, LPARAM lParam, Time time,
+                unsigned state) {
+    QueuedMessage m = make_message(handle_of(w), message, wParam, lParam, time);
+    m.input = true;
+    m.x_state = state;
+    post_to_queue(*w->queue, m);
+}
+
+WPARAM mouse_key_state(unsigned x_buttons, unsigned x_state) {
+    WPARAM k = 0;
+    if (x_buttons & Button1Mask)
+        k |= MK_LBUTTON;
+    if (x_buttons & Button2Mask)
+        k |= MK_MBUTTON;
+    if (x_buttons & Button3Mask)
+        k |= MK_RBUTTON;
+    if (x_state & ShiftMask)
+        k |= MK_SHIFT;
+    if (x_state & ControlMask)
+        k |= MK_CONTROL;
+    return k;
+}
+
+LPARAM client_point(int x, int y) {
+    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+}
+
+void handle_key(WindowRecord *w, XKeyEvent &e, bool press) {
+    unsigned code = e.keycode & 0xFF;
+    bool extended = false;
+    int vk = virtual_key_for(e, &extended);
+    bool repeat = false;
+    if (press) {
+        repeat = key_held[code];
+        key_held[code] = true;
+    } else {
+        key_held[code] = false;
+        // Without detectable auto-repeat a held key comes as release and
+        // press with the same time: that pair is one repeat.
+        if (XEventsQueued(e.display, QueuedAfterReading)) {
+            XEvent next;
+            XPeekEvent(e.display, &next);
+            if (next.type == KeyPress && next.xkey.keycode == e.keycode && next.xkey.time == e.time) {
+                key_held[code] = true;
+                return;
+            }
+        }
+    }
+    if (!vk)
+        return;
+    last_pointer = POINT{e.x_root, e.y_root};
+    unsigned state = e.state;
+    bool alt = (state & Mod1Mask) != 0;
+    bool control = (state & ControlMask) != 0;
+    bool system = vk == VK_F10 || vk == VK_MENU || (alt && !control);
+    UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    DWORD bits = 1u;                                 // repeat count
+    bits |= (static_cast<DWORD>(code - 8) & 0xFFu) << 16; // scan code
+    if (extended)
+        bits |= 1u << 24;
+    if (alt)
+        bits |= 1u << 29; // context code
+    if (!press || repeat)
+        bits |= 1u << 30; // the key was down before
+    if (!press)
+        bits |= 1u << 31; // released
+    post_input(w, message, static_cast<WPARAM>(vk), static_cast<LPARAM>(bits), e.time, state);
+}
+
+void handle_button(WindowRecord *w, XButtonEvent &e, bool press) {
+    last_pointer = POINT{e.x_root, e.y_root};
+    unsigned mask = 0;
+    UINT message = 0;
+    switch (e.button) {
+    case Button1:
+        mask = Button1Mask;
+        message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        break;
+    case Button2:
+        mask = Button2Mask;
+        message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        break;
+    case Button3:
+        mask = Button3Mask;
+        message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        break;
+    case Button4:
+    case Button5:
+        if (press) {
+            SHORT delta = e.button == Button4 ? 120 : -120;
+            WPARAM wp = mouse_key_state(e.state, e.state) |
+                        (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16);
+            post_input(w, WM_MOUSEWHEEL, wp, client_point(e.x_root, e.y_root), e.time, e.state);
+        }
+        return;
+    default:
+        return;
+    }
+    // The state in an X event is the one before it; Windows reports after.
+    unsigned after = press ? (e.state | mask) : (e.state & ~mask);
+    button_state = after;
+    if (e.window != w->client)
+        return; // outside the client area (the frame's own parts)
+    post_input(w, message, mouse_key_state(after, e.state), client_point(e.x, e.y), e.time,
+               (e.state & ~(Button1Mask | Button2Mask | Button3Mask)) | after);
+}
+
+void handle_motion(WindowRecord *w, XMotionEvent &e) {
+    last_pointer = POINT{e.x_root, e.y_root};
+    button_state = e.state;
+    if (e.window != w->client)
+        return;
+    post_input(w, WM_MOUSEMOVE, mouse_key_state(e.state, e.state), client_point(e.x, e.y), e.time,
+               e.state);
+}
+
+void handle_configure(HWND h, WindowRecord *w, XConfigureEvent &e) {
+    if (e.window != w->frame)
+        return;
+    int x = e.x, y = e.y;
+    if (!e.send_event) {
+        // Relative to a window manager's frame: find the place on the screen.
+        Window child;
+        XTranslateCoordinates(e.display, w->frame, root_window(), 0, 0, &x, &y, &child);
+    }
+    bool moved = x != w->x || y != w->y;
+    w->x = x;
+    w->y = y;
+    w->frame_width = e.width;
+    w->frame_height = e.height;
+    bool resized = layout_client(w);
+    if (resized && w->size_sent && !w->iconic) {
+        SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client_width, w->client_height));
+        if (!(w = window_record(h)))
+            return;
+    }
+    if (moved && w->size_sent)
+        SendMessageA(h, WM_MOVE, 0, MAKELPARAM(w->x, w->y + w->client_top));
+}
+
+void handle_map(HWND h, WindowRecord *w, bool mapped) {
+    if (mapped) {
+        w->mapped = true;
+        if (w->iconic) {
+            w->iconic = false;
+            if (w->size_sent)
+                SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client_width, w->client_height));
+            if (window_record(h))
+                InvalidateRect(h, nullptr, TRUE);
+        }
+        return;
+    }
+    w->mapped = false;
+    if (w->hiding) {
+        w->hiding = false;
+        return;
+    }
+    if (!w->visible || w->iconic)
+        return;
+    // Unmapped by someone else: the window manager (or the user's tools)
+    // minimised it.
+    w->iconic = true;
+    release_capture_of(h);
+    if (w->size_sent)
+        SendMessageA(h, WM_SIZE, SIZE_MINIMIZED, 0);
+}
+
+} // namespace
+
+ThreadQueue &thread_queue() {
+    if (!holder.queue) {
+        holder.queue = new ThreadQueue;
+        holder.queue->wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
+    return *holder.queue;
+}
+
+void post_to_queue(ThreadQueue &q, const QueuedMessage &message) {
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        if (message.msg.message == WM_MOUSEMOVE && !q.messages.empty()) {
+            // Only the latest position of a moving mouse matters.
+            QueuedMessage &last = q.messages.back();
+            if (last.msg.message == WM_MOUSEMOVE && last.msg.hwnd == message.msg.hwnd) {
+                last = message;
+                return;
+            }
+        }
+        q.messages.push_back(message);
+    }
+    if (&q != &thread_queue())
+        wake_queue(q);
+}
+
+void wake_queue(ThreadQueue &q) {
+    if (q.wake_fd >= 0) {
+        std::uint64_t one = 1;
+        ssize_t ignored = write(q.wake_fd, &one, sizeof one);
+        (void)ignored;
+    }
+}
+
+void purge_window_messages(HWND window) {
+    ThreadQueue &q = thread_queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.messages.erase(std::remove_if(q.messages.begin(), q.messages.end(),
+                                    [window](const QueuedMessage &m) { return m.msg.hwnd == window; }),
+                     q.messages.end());
+}
+
+void pump_x_events() {
+    if (!display_open())
+        return;
+    Display *d = display();
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        handle_x_event(e);
+    }
+}
+
+void wait_for_events(int timeout_ms) {
+    ThreadQueue &q = thread_queue();
+    pollfd fds[2];
+    int n = 0;
+    if (display_open()) {
+        Display *d = display();
+        XFlush(d);
+        if (XEventsQueued(d, QueuedAlready))
+            return;
+        fds[n++] = pollfd{ConnectionNumber(d), POLLIN, 0};
+    }
+    if (q.wake_fd >= 0)
+        fds[n++] = pollfd{q.wake_fd, POLLIN, 0};
+    while (poll(fds, static_cast<nfds_t>(n), timeout_ms) < 0 && errno == EINTR) {
+    }
+}
+
+void handle_x_event(XEvent &e) {
+    if (e.type == MappingNotify) {
+        XRefreshKeyboardMapping(&e.xmapping);
+        return;
+    }
+    HWND h = window_from_x(e.xany.window);
+    WindowRecord *w = window_record(h);
+    if (!w)
+        return;
+    switch (e.type) {
+    case Expose:
+        if (e.xexpose.window == w->client) {
+            RECT r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
+                   e.xexpose.y + e.xexpose.height};
+            InvalidateRect(h, &r, TRUE);
+        }
+        break;
+    case ConfigureNotify:
+        handle_configure(h, w, e.xconfigure);
+        break;
+    case MapNotify:
+        if (e.xmap.window == w->frame)
+            handle_map(h, w, true);
+        break;
+    case UnmapNotify:
+        if (e.xunmap.window == w->frame)
+            handle_map(h, w, false);
+        break;
+    case KeyPress:
+        handle_key(w, e.xkey, true);
+        break;
+    case KeyRelease:
+        handle_key(w, e.xkey, false);
+        break;
+    case ButtonPress:
+        handle_button(w, e.xbutton, true);
+        break;
+    case ButtonRelease:
+        handle_button(w, e.xbutton, false);
+        break;
+    case MotionNotify:
+        handle_motion(w, e.xmotion);
+        break;
+    case FocusIn:
+    case FocusOut:
+        if (e.xfocus.window == w->frame && e.xfocus.detail != NotifyPointer &&
+            e.xfocus.detail != NotifyInferior && e.xfocus.mode != NotifyGrab &&
+            e.xfocus.mode != NotifyUngrab)
+            note_focus(h, e.type == FocusIn);
+        break;
+    case ClientMessage:
+        if (e.xclient.message_type == atom("WM_PROTOCOLS") &&
+            static_cast<Atom>(e.xclient.data.l[0]) == atom("WM_DELETE_WINDOW")) {
+            QueuedMessage m = make_message(h, WM_SYSCOMMAND, SC_CLOSE, 0,
+                                           static_cast<Time>(now_milliseconds()));
+            post_to_queue(*w->queue, m);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace winapi
+
+using namespace winapi;
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ThreadQueue *q = &thread_queue();
+    if (window) {
+        WindowRecord *w = window_record(window);
+        if (!w)
+            return FALSE;
+        q = w->queue;
+    }
+    QueuedMessage m = make_message(window, message, wParam, lParam, now_milliseconds());
+    post_to_queue(*q, m);
+    return TRUE;
+}
+
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord *w = window_record(window);
+    if (!w || !w->procedure)
+        return 0;
+    return w->procedure(window, message, wParam, lParam);
+}
+
+BOOL WINAPI PeekMessageA(MSG *msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
+    if (!msg)
+        return FALSE;
+    ThreadQueue &q = thread_queue();
+    drain_wake(q);
+    pump_x_events();
+    return next_message(msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0) ? TRUE
+                                                                                       : FALSE;
+}
+
+BOOL WINAPI GetMessageA(MSG *msg, HWND window, UINT filterMin, UINT filterMax) {
+    if (!msg)
+        return -1;
+    if (window && window != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)) &&
+        !window_record(window))
+        return -1;
+    for (;;) {
+        if (PeekMessageA(msg, window, filterMin, filterMax, PM_REMOVE))
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        wait_for_events(-1);
+    }
+}
+
+BOOL WINAPI WaitMessage() {
+    for (;;) {
+        MSG m;
+        if (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE))
+            return TRUE;
+        wait_for_events(-1);
+    }
+}
+
+BOOL WINAPI TranslateMessage(const MSG *msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    if (!display_open())
+        return FALSE;
+    ThreadQueue &q = thread_queue();
+    XKeyEvent e{};
+    e.type = KeyPress;
+    e.display = display();
+    e.keycode = static_cast<unsigned>(((static_cast<DWORD>(msg->lParam) >> 16) & 0xFFu) + 8u);
+    e.state = q.current_x_state;
+    e.time = msg->time;
+    char text[8] = {};
+    KeySym sym = NoSymbol;
+    int n = XLookupString(&e, text, sizeof text, &sym, nullptr);
+    if (n < 1)
+        return FALSE;
+    QueuedMessage m;
+    m.msg = *msg;
+    m.msg.message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    m.msg.wParam = static_cast<WPARAM>(static_cast<unsigned char>(text[0]));
+    m.input = true;
+    m.x_state = q.current_x_state;
+    // The character comes next, before any later input.
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.messages.push_front(m);
+    return TRUE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG *msg) {
+    if (!msg || !msg->hwnd)
+        return 0;
+    return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    ThreadQueue &q = thread_queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.quit = true;
+    q.quit_code = exitCode;
+}
+
+DWORD WINAPI GetMessageTime() { return thread_queue().last_message_time; }
+
+SHORT WINAPI GetKeyState(int virtualKey) {
+    unsigned s = thread_queue().current_x_state;
+    bool down = false;
+    switch (virtualKey) {
+    case VK_SHIFT:
+        down = s & ShiftMask;
+        break;
+    case VK_CONTROL:
+        down = s & ControlMask;
+        break;
+    case VK_MENU:
+        down = s & Mod1Mask;
+        break;
+    case VK_LBUTTON:
+        down = s & Button1Mask;
+        break;
+    case VK_MBUTTON:
+        down = s & Button2Mask;
+        break;
+    case VK_RBUTTON:
+        down = s & Button3Mask;
+        break;
+    case VK_CAPITAL:
+        return static_cast<SHORT>((s & LockMask) ? 1 : 0);
+    default:
+        break;
+    }
+    return static_cast<SHORT>(down ? 0x8000 : 0);
+}

@@ -1,0 +1,170 @@
+// Inside the Windows-named layer: the records behind the handles, the X
+// connection and the per-thread message queue. Only platform/winapi includes
+// this file.
+#ifndef WINAPI_WINAPI_INTERNAL_H
+#define WINAPI_WINAPI_INTERNAL_H
+
+#include "winapi.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <GL/glx.h>
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace winapi {
+
+// The process's one connection to the X server, opened on first use. With no
+// display at all the process prints one line on standard error and ends with
+// status 1: nothing of a window program can go on without one.
+Display *display();
+// True once display() has succeeded (so that shutdown paths do not open it).
+bool display_open();
+int default_screen();
+Window root_window();
+Atom atom(const char *name);
+// The title and message texts given to the ANSI calls, as UTF-8 for X. Plain
+// ASCII passes through unchanged.
+std::string ansi_to_utf8(const char *text);
+// Sets WM_NAME and _NET_WM_NAME (UTF-8) on a top-level X window.
+void set_window_title(Window window, const char *ansi_title);
+DWORD now_milliseconds();
+
+struct ThreadQueue;
+
+struct ClassRecord {
+    std::string name;     // as registered; looked up ignoring case
+    WNDCLASSA fields{};   // copy of the registration (name pointers not kept)
+    std::string menu_name;
+    ATOM atom = 0;
+};
+
+// The record behind an HWND. A top-level window is an X "frame" window that
+// holds, as a child, the X window of the client area, where OpenGL draws and
+// where pointer input arrives. Whatever the frame shows around the client area
+// (a menu bar above it) lies outside that child.
+struct WindowRecord {
+    ClassRecord *window_class = nullptr;
+    WNDPROC procedure = nullptr;
+    ThreadQueue *queue = nullptr; // of the creating thread
+    HINSTANCE instance = nullptr;
+    HMENU menu = nullptr;
+    HWND parent = nullptr;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    LONG_PTR user_data = 0;
+    std::string title;
+
+    Window frame = 0;
+    Window client = 0;
+    Visual *client_visual = nullptr; // visual of the client X window
+    Colormap client_colormap = 0;    // made for a non-default visual, else 0
+    int client_depth = 0;
+
+    // Outer window on the screen and the client area within it.
+    int x = 0, y = 0;
+    int frame_width = 0, frame_height = 0;
+    int client_top = 0; // rows above the client area (menu bar)
+    int client_width = 0, client_height = 0;
+
+    bool visible = false;     // shown (mapped) as far as the program knows
+    bool mapped = false;      // the X server reported the frame mapped
+    bool iconic = false;      // minimised
+    bool hiding = false;      // an unmap of our own is on its way
+    bool size_sent = false;   // a WM_SIZE has been sent at least once
+    bool destroying = false;  // inside DestroyWindow
+
+    // Invalid region, kept as its bounding rectangle in client coordinates.
+    bool invalid = false;
+    bool erase = false;
+    RECT invalid_rect{};
+
+    int pixel_format = 0; // 1-based, 0 while none is set
+};
+
+// The record behind an HDC: a device context of one window's client area.
+struct DcRecord {
+    HWND window = nullptr;
+    bool from_paint = false;
+    HPALETTE palette = nullptr; // selected logical palette
+};
+
+// The record behind an HGLRC.
+struct ContextRecord {
+    GLXContext context = nullptr;
+    int pixel_format = 0;
+};
+
+// One queued message and the input state at the moment it was made.
+struct QueuedMessage {
+    MSG msg{};
+    unsigned x_state = 0;   // X modifier and button state of input messages
+    bool input = false;
+};
+
+// One message queue per thread. Posted messages in order; WM_QUIT and WM_PAINT
+// are made when the queue holds nothing else.
+struct ThreadQueue {
+    std::mutex lock; // PostMessageA may come from another thread
+    std::deque<QueuedMessage> messages;
+    bool quit = false;
+    int quit_code = 0;
+    int wake_fd = -1; // eventfd that other threads signal
+    // Input state as of the last input message taken from the queue: what
+    // TranslateMessage and GetKeyState see.
+    unsigned current_x_state = 0;
+    DWORD last_message_time = 0;
+};
+ThreadQueue &thread_queue();
+
+// Handle checks and lookups; nullptr for a handle that is not (or no longer)
+// a live object.
+WindowRecord *window_record(HWND window);
+DcRecord *dc_record(HDC dc);
+ContextRecord *context_record(HGLRC context);
+HWND window_from_x(Window window);
+inline HWND handle_of(WindowRecord *record) { return reinterpret_cast<HWND>(record); }
+
+// Keeps the client X window in step with the frame (after a size change or
+// menu bar change) and returns whether the client size changed.
+bool layout_client(WindowRecord *w);
+// Replaces the client X window by one of the given visual (for a pixel format
+// whose visual differs), keeping its place, size and mapping.
+void recreate_client(WindowRecord *w, XVisualInfo *visual);
+// Unbinds OpenGL when the current device context belongs to the window.
+void forget_window_gl(HWND window);
+// Drops every queued message for the window.
+void purge_window_messages(HWND window);
+void post_to_queue(ThreadQueue &queue, const QueuedMessage &message);
+// Wakes a thread that waits for messages.
+void wake_queue(ThreadQueue &queue);
+// Reads and handles every X event that has arrived (without waiting).
+void pump_x_events();
+// Handles one X event (translated into messages, sent or queued).
+void handle_x_event(XEvent &event);
+// Blocks until the X connection or the thread's wake-up fd is readable, or
+// the timeout passes (milliseconds, -1 for none).
+void wait_for_events(int timeout_ms);
+void release_capture_of(HWND window);
+// Keeps GetFocus in step with the X focus.
+void note_focus(HWND window, bool in);
+// The live windows of the calling thread, in creation order.
+std::vector<HWND> thread_windows();
+
+// Pixel formats: the GLX framebuffer configurations offered for windows on the
+// default screen, indexed from 1.
+int pixel_format_count();
+GLXFBConfig pixel_format_config(int format);
+XVisualInfo *pixel_format_visual(int format); // owned by the table
+void describe_config(int format, PIXELFORMATDESCRIPTOR *record);
+
+// Keyboard: virtual-key code for an X key event (0 when it has none), and
+// whether the key is an extended key in the Windows sense.
+int virtual_key_for(XKeyEvent &event, bool *extended);
+
+} // namespace winapi
+
+#endif

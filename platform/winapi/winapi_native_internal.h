@@ -1,0 +1,48 @@
+// Inside the Windows-named layer: the records behind icons, cursors and menus,
+// and what the window code asks of them.
+#ifndef WINAPI_WINAPI_NATIVE_INTERNAL_H
+#define WINAPI_WINAPI_NATIVE_INTERNAL_H
+
+#include "winapi_native.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An icon as window managers take it: rows from the top, each pixel
+// 0xAARRGGBB, alpha 0 where the mask makes it transparent. A cursor is an icon
+// record that names one of the system's cursor shapes instead.
+struct HICON__ {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+    unsigned cursor_shape = 0; // X cursor font shape of a system cursor, else 0
+};
+
+struct MenuItem {
+    std::string text; // UTF-8, '&' marking the access key ("&&" a plain '&')
+    WORD id = 0;
+    WORD flags = 0;
+    HMENU popup = nullptr; // the pop-up this item opens, or null for a command
+};
+
+struct HMENU__ {
+    std::vector<MenuItem> items;
+};
+
+namespace winapi {
+
+// Parses an icon image resource (a device-independent bitmap of twice the
+// icon's height: colours, then the AND mask); false when it is malformed.
+bool decode_icon_image(const BYTE *data, std::size_t size, HICON__ &icon);
+// Parses a menu template into a menu; null when it is malformed.
+HMENU decode_menu_template(const BYTE *data, std::size_t size);
+
+// The text of a menu item without its '&' marks, and its access key in lower
+// case (0 when it has none).
+std::string menu_label(const std::string &text);
+char menu_access_key(const std::string &text);
+
+} // namespace winapi
+
+#endif

@@ -1,0 +1,849 @@
+// Window classes, windows, painting, device contexts and capture.
+#include "winapi_internal.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <unistd.h>
+
+namespace winapi {
+namespace {
+
+std::mutex registry_lock;
+std::vector<std::unique_ptr<ClassRecord>> classes;
+ATOM next_atom = 0xC000;
+std::vector<WindowRecord *> windows; // live windows, in creation order
+std::unordered_set<WindowRecord *> live_windows;
+std::unordered_map<Window, WindowRecord *> by_x_window;
+std::unordered_set<DcRecord *> live_dcs;
+HWND capture_window = nullptr;
+HWND focus_window = nullptr;
+
+bool same_name(const std::string &a, const char *b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+ClassRecord *find_class(LPCSTR name) {
+    if (!name)
+        return nullptr;
+    for (auto &c : classes) {
+        if (IS_INTRESOURCE(name)) {
+            if (c->atom == static_cast<ATOM>(reinterpret_cast<UINT_PTR>(name)))
+                return c.get();
+        } else if (same_name(c->name, name)) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
+// Rows that the frame keeps above the client area for the window's menu bar.
+int menu_bar_height(const WindowRecord *) { return 0; }
+
+const long frame_events = StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                          ExposureMask | PropertyChangeMask;
+const long client_events = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+Window make_client_window(WindowRecord *w, Visual *visual, int depth, Colormap colormap) {
+    Display *d = display();
+    XSetWindowAttributes attrs{};
+    attrs.background_pixmap = None;
+    attrs.border_pixel = 0;
+    attrs.event_mask = client_events;
+    attrs.bit_gravity = ForgetGravity;
+    unsigned long mask = CWBackPixmap | CWBorderPixel | CWEventMask | CWBitGravity;
+    if (colormap) {
+        attrs.colormap = colormap;
+        mask |= CWColormap;
+    }
+    Window c = XCreateWindow(d, w->frame, 0, w->client_top,
+                             static_cast<unsigned>(std::max(1, w->client_width)),
+                             static_cast<unsigned>(std::max(1, w->client_height)), 0, depth,
+                             InputOutput, visual, mask, &attrs);
+    return c;
+}
+
+bool window_manager_running() {
+    Display *d = display();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool running = false;
+    if (XGetWindowProperty(d, root_window(), atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        running = count == 1;
+    }
+    if (data)
+        XFree(data);
+    return running;
+}
+
+void set_size_hints(WindowRecord *w) {
+    XSizeHints *hints = XAllocSizeHints();
+    hints->flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+    hints->x = w->x;
+    hints->y = w->y;
+    hints->width = std::max(1, w->frame_width);
+    hints->height = std::max(1, w->frame_height);
+    hints->win_gravity = NorthWestGravity;
+    XSetWMNormalHints(display(), w->frame, hints);
+    XFree(hints);
+}
+
+void set_frame_properties(WindowRecord *w) {
+    Display *d = display();
+    set_size_hints(w);
+
+    XWMHints *wm = XAllocWMHints();
+    wm->flags = InputHint | StateHint;
+    wm->input = True;
+    wm->initial_state = NormalState;
+    XSetWMHints(d, w->frame, wm);
+    XFree(wm);
+
+    XClassHint *class_hint = XAllocClassHint();
+    std::string instance = program_invocation_short_name;
+    std::string class_name = w->window_class->name;
+    class_hint->res_name = const_cast<char *>(instance.c_str());
+    class_hint->res_class = const_cast<char *>(class_name.c_str());
+    XSetClassHint(d, w->frame, class_hint);
+    XFree(class_hint);
+
+    Atom protocols[1] = {atom("WM_DELETE_WINDOW")};
+    XSetWMProtocols(d, w->frame, protocols, 1);
+
+    long pid = static_cast<long>(getpid());
+    XChangeProperty(d, w->frame, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&pid), 1);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XChangeProperty(d, w->frame, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(host),
+                        static_cast<int>(std::strlen(host)));
+    }
+    set_window_title(w->frame, w->title.c_str());
+}
+
+void send_size(WindowRecord *w) {
+    HWND h = handle_of(w);
+    w->size_sent = true;
+    if (w->iconic)
+        SendMessageA(h, WM_SIZE, SIZE_MINIMIZED, 0);
+    else
+        SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client_width, w->client_height));
+}
+
+// Waits (handling X events meanwhile) until the server reports the frame
+// mapped, so that what is drawn right after ShowWindow reaches the screen.
+void wait_until_mapped(HWND h) {
+    DWORD start = now_milliseconds();
+    for (;;) {
+        pump_x_events();
+        WindowRecord *w = window_record(h);
+        if (!w || w->mapped || !w->visible)
+            return;
+        DWORD waited = now_milliseconds() - start;
+        if (waited >= 3000)
+            return;
+        wait_for_events(static_cast<int>(3000 - waited));
+    }
+}
+
+} // namespace
+
+WindowRecord *window_record(HWND window) {
+    if (!window)
+        return nullptr;
+    WindowRecord *w = reinterpret_cast<WindowRecord *>(window);
+    std::lock_guard<std::mutex> guard(registry_lock);
+    return live_windows.count(w) ? w : nullptr;
+}
+
+DcRecord *dc_record(HDC dc) {
+    if (!dc)
+        return nullptr;
+    DcRecord *r = reinterpret_cast<DcRecord *>(dc);
+    std::lock_guard<std::mutex> guard(registry_lock);
+    return live_dcs.count(r) ? r : nullptr;
+}
+
+HWND window_from_x(Window window) {
+    std::lock_guard<std::mutex> guard(registry_lock);
+    auto it = by_x_window.find(window);
+    return it == by_x_window.end() ? nullptr : handle_of(it->second);
+}
+
+bool layout_client(WindowRecord *w) {
+    int top = menu_bar_height(w);
+    int width = std::max(0, w->frame_width);
+    int height = std::max(0, w->frame_height - top);
+    bool changed = width != w->client_width || height != w->client_height;
+    if (changed || top != w->client_top) {
+        w->client_top = top;
+        w->client_width = width;
+        w->client_height = height;
+        XMoveResizeWindow(display(), w->client, 0, top, static_cast<unsigned>(std::max(1, width)),
+                          static_cast<unsigned>(std::max(1, height)));
+    }
+    return changed;
+}
+
+void recreate_client(WindowRecord *w, XVisualInfo *visual) {
+    Display *d = display();
+    if (w->client_visual && XVisualIDFromVisual(w->client_visual) == visual->visualid)
+        return;
+    Colormap colormap = 0;
+    if (visual->visual != DefaultVisual(d, default_screen()))
+        colormap = XCreateColormap(d, root_window(), visual->visual, AllocNone);
+    Window fresh = make_client_window(w, visual->visual, visual->depth, colormap);
+    {
+        std::lock_guard<std::mutex> guard(registry_lock);
+        by_x_window.erase(w->client);
+        by_x_window[fresh] = w;
+    }
+    XDestroyWindow(d, w->client);
+    if (w->client_colormap)
+        XFreeColormap(d, w->client_colormap);
+    w->client = fresh;
+    w->client_visual = visual->visual;
+    w->client_depth = visual->depth;
+    w->client_colormap = colormap;
+    XMapWindow(d, fresh);
+    if (colormap) {
+        Window list[2] = {fresh, w->frame};
+        XSetWMColormapWindows(d, w->frame, list, 2);
+    }
+    if (w->visible)
+        InvalidateRect(handle_of(w), nullptr, TRUE);
+}
+
+void release_capture_of(HWND window) {
+    if (capture_window == window)
+        ReleaseCapture();
+}
+
+} // namespace winapi
+
+using namespace winapi;
+
+// ---------------------------------------------------------------------------
+// Classes.
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA *wndClass) {
+    if (!wndClass || !wndClass->lpszClassName || !wndClass->lpfnWndProc ||
+        IS_INTRESOURCE(wndClass->lpszClassName) || !*wndClass->lpszClassName)
+        return 0;
+    std::lock_guard<std::mutex> guard(registry_lock);
+    if (find_class(wndClass->lpszClassName))
+        return 0;
+    auto c = std::make_unique<ClassRecord>();
+    c->name = wndClass->lpszClassName;
+    c->fields = *wndClass;
+    c->fields.lpszClassName = nullptr;
+    c->fields.lpszMenuName = nullptr;
+    if (wndClass->lpszMenuName) {
+        if (IS_INTRESOURCE(wndClass->lpszMenuName))
+            c->fields.lpszMenuName = wndClass->lpszMenuName; // a resource number
+        else
+            c->menu_name = wndClass->lpszMenuName;
+    }
+    c->atom = next_atom++;
+    ATOM result = c->atom;
+    classes.push_back(std::move(c));
+    return result;
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
+    std::lock_guard<std::mutex> guard(registry_lock);
+    ClassRecord *c = find_class(className);
+    if (!c)
+        return FALSE;
+    for (WindowRecord *w : windows)
+        if (w->window_class == c)
+            return FALSE;
+    classes.erase(std::remove_if(classes.begin(), classes.end(),
+                                 [c](const std::unique_ptr<ClassRecord> &p) { return p.get() == c; }),
+                  classes.end());
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Windows.
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
+                            int x, int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
+    ClassRecord *c;
+    {
+        std::lock_guard<std::mutex> guard(registry_lock);
+        c = find_class(className);
+    }
+    if (!c || (style & WS_CHILD))
+        return nullptr;
+    Display *d = display();
+    int screen = default_screen();
+
+    if (x == CW_USEDEFAULT) {
+        x = 0;
+        y = 0;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = std::max(1, DisplayWidth(d, screen) * 3 / 4);
+        height = std::max(1, DisplayHeight(d, screen) * 3 / 4);
+    }
+
+    auto *w = new WindowRecord;
+    w->window_class = c;
+    w->procedure = c->fields.lpfnWndProc;
+    w->queue = &thread_queue();
+    w->instance = instance;
+    w->menu = menu;
+    w->parent = parent;
+    w->style = style & ~WS_VISIBLE;
+    w->ex_style = exStyle;
+    w->title = windowName ? windowName : "";
+    w->x = x;
+    w->y = y;
+    w->frame_width = std::max(0, width);
+    w->frame_height = std::max(0, height);
+    w->client_top = menu_bar_height(w);
+    w->client_width = w->frame_width;
+    w->client_height = std::max(0, w->frame_height - w->client_top);
+
+    XSetWindowAttributes attrs{};
+    attrs.background_pixmap = None;
+    attrs.border_pixel = 0;
+    attrs.event_mask = frame_events;
+    attrs.bit_gravity = NorthWestGravity;
+    w->frame = XCreateWindow(d, root_window(), x, y, static_cast<unsigned>(std::max(1, width)),
+                             static_cast<unsigned>(std::max(1, height)), 0, CopyFromParent,
+                             InputOutput, CopyFromParent,
+                             CWBackPixmap | CWBorderPixel | CWEventMask | CWBitGravity, &attrs);
+    w->client_visual = DefaultVisual(d, screen);
+    w->client_depth = DefaultDepth(d, screen);
+    w->client = make_client_window(w, CopyFromParent, CopyFromParent, 0);
+    XMapWindow(d, w->client);
+    set_frame_properties(w);
+
+    {
+        std::lock_guard<std::mutex> guard(registry_lock);
+        windows.push_back(w);
+        live_windows.insert(w);
+        by_x_window[w->frame] = w;
+        by_x_window[w->client] = w;
+    }
+    HWND h = handle_of(w);
+
+    CREATESTRUCTA cs{};
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menu;
+    cs.hwndParent = parent;
+    cs.cx = width;
+    cs.cy = height;
+    cs.x = x;
+    cs.y = y;
+    cs.style = static_cast<LONG>(style);
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    cs.dwExStyle = exStyle;
+    LPARAM lp = reinterpret_cast<LPARAM>(&cs);
+
+    if (!SendMessageA(h, WM_NCCREATE, 0, lp)) {
+        DestroyWindow(h);
+        return nullptr;
+    }
+    if (!window_record(h))
+        return nullptr;
+    if (SendMessageA(h, WM_CREATE, 0, lp) == -1) {
+        DestroyWindow(h);
+        return nullptr;
+    }
+    if (!window_record(h))
+        return nullptr;
+    if (style & WS_VISIBLE)
+        ShowWindow(h, SW_SHOW);
+    return window_record(h) ? h : nullptr;
+}
+
+BOOL WINAPI DestroyWindow(HWND window) {
+    WindowRecord *w = window_record(window);
+    if (!w || w->destroying)
+        return FALSE;
+    w->destroying = true;
+    release_capture_of(window);
+    if (focus_window == window)
+        focus_window = nullptr;
+    if (w->visible)
+        SendMessageA(window, WM_SHOWWINDOW, FALSE, 0);
+    SendMessageA(window, WM_DESTROY, 0, 0);
+    SendMessageA(window, WM_NCDESTROY, 0, 0);
+    forget_window_gl(window);
+
+    Display *d = display();
+    XDestroyWindow(d, w->frame);
+    if (w->client_colormap)
+        XFreeColormap(d, w->client_colormap);
+    XFlush(d);
+    {
+        std::lock_guard<std::mutex> guard(registry_lock);
+        by_x_window.erase(w->frame);
+        by_x_window.erase(w->client);
+        live_windows.erase(w);
+        windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
+        for (auto it = live_dcs.begin(); it != live_dcs.end();) {
+            if ((*it)->window == window) {
+                delete *it;
+                it = live_dcs.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    purge_window_messages(window);
+    delete w;
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND window) { return window_record(window) ? TRUE : FALSE; }
+
+BOOL WINAPI IsWindowVisible(HWND window) {
+    WindowRecord *w = window_record(window);
+    return w && w->visible ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsIconic(HWND window) {
+    WindowRecord *w = window_record(window);
+    return w && w->iconic ? TRUE : FALSE;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(window, &ps);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            SendMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == static_cast<WPARAM>(VK_F4) && (GetKeyState(VK_MENU) & 0x8000))
+            SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+BOOL WINAPI ShowWindow(HWND window, int command) {
+    WindowRecord *w = window_record(window);
+    if (!w)
+        return FALSE;
+    Display *d = display();
+    BOOL was_visible = w->visible ? TRUE : FALSE;
+    switch (command) {
+    case SW_HIDE:
+        if (w->visible) {
+            SendMessageA(window, WM_SHOWWINDOW, FALSE, 0);
+            if (!(w = window_record(window)))
+                return was_visible;
+            w->visible = false;
+            w->style &= ~WS_VISIBLE;
+            if (w->mapped)
+                w->hiding = true;
+            XUnmapWindow(d, w->frame);
+            XFlush(d);
+        }
+        return was_visible;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        if (!w->visible) {
+            XWMHints *wm = XAllocWMHints();
+            wm->flags = InputHint | StateHint;
+            wm->input = True;
+            wm->initial_state = IconicState;
+            XSetWMHints(d, w->frame, wm);
+            XFree(wm);
+            w->visible = true;
+            w->style |= WS_VISIBLE;
+            w->iconic = true;
+            SendMessageA(window, WM_SHOWWINDOW, TRUE, 0);
+            if ((w = window_record(window)))
+                send_size(w);
+            if ((w = window_record(window)))
+                XMapWindow(d, w->frame);
+        } else {
+            XIconifyWindow(d, w->frame, default_screen());
+        }
+        XFlush(d);
+        return was_visible;
+    default:
+        break;
+    }
+    if (!w->visible) {
+        w->visible = true;
+        w->style |= WS_VISIBLE;
+        SendMessageA(window, WM_SHOWWINDOW, TRUE, 0);
+        if (!(w = window_record(window)))
+            return was_visible;
+        if (!w->size_sent)
+            send_size(w);
+        if (!(w = window_record(window)))
+            return was_visible;
+        InvalidateRect(window, nullptr, TRUE);
+        XMapRaised(d, w->frame);
+        XFlush(d);
+        wait_until_mapped(window);
+        w = window_record(window);
+        if (w && w->mapped && !window_manager_running() && command != SW_SHOWNA &&
+            command != SW_SHOWNOACTIVATE) {
+            XSetInputFocus(d, w->frame, RevertToParent, CurrentTime);
+            XFlush(d);
+        }
+    } else if (w->iconic && command != SW_SHOWNA) {
+        XMapRaised(d, w->frame);
+        XFlush(d);
+    }
+    return was_visible;
+}
+
+BOOL WINAPI UpdateWindow(HWND window) {
+    WindowRecord *w = window_record(window);
+    if (!w)
+        return FALSE;
+    if (w->invalid && w->visible && !w->iconic)
+        SendMessageA(window, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND window, RECT *rect) {
+    WindowRecord *w = window_record(window);
+    if (!w || !rect)
+        return FALSE;
+    rect->left = 0;
+    rect->top = 0;
+    rect->right = w->iconic ? 0 : w->client_width;
+    rect->bottom = w->iconic ? 0 : w->client_height;
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND window, RECT *rect) {
+    WindowRecord *w = window_record(window);
+    if (!w || !rect)
+        return FALSE;
+    rect->left = w->x;
+    rect->top = w->y;
+    rect->right = w->x + w->frame_width;
+    rect->bottom = w->y + w->frame_height;
+    return TRUE;
+}
+
+BOOL WINAPI AdjustWindowRect(RECT *rect, DWORD style, BOOL menu) {
+    return AdjustWindowRectEx(rect, style, menu, 0);
+}
+
+BOOL WINAPI AdjustWindowRectEx(RECT *rect, DWORD, BOOL menu, DWORD) {
+    if (!rect)
+        return FALSE;
+    // The window manager draws the title bar and border outside our frame, so
+    // only a menu bar adds to the client rectangle.
+    if (menu) {
+        WindowRecord probe;
+        probe.menu = reinterpret_cast<HMENU>(1);
+        rect->top -= menu_bar_height(&probe);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
+    WindowRecord *w = window_record(window);
+    if (!w)
+        return FALSE;
+    w->title = text ? text : "";
+    set_window_title(w->frame, w->title.c_str());
+    XFlush(display());
+    return TRUE;
+}
+
+LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
+    WindowRecord *w = window_record(window);
+    if (!w)
+        return 0;
+    switch (index) {
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->procedure);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(w->style | (w->visible ? WS_VISIBLE : 0u) |
+                                     (w->iconic ? WS_MINIMIZE : 0u));
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(w->ex_style);
+    case GWLP_USERDATA:
+        return w->user_data;
+    default:
+        return 0;
+    }
+}
+
+LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+    WindowRecord *w = window_record(window);
+    if (!w)
+        return 0;
+    LONG_PTR old = GetWindowLongPtrA(window, index);
+    switch (index) {
+    case GWLP_WNDPROC:
+        if (value)
+            w->procedure = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GWLP_USERDATA:
+        w->user_data = value;
+        break;
+    default:
+        return 0;
+    }
+    return old;
+}
+
+// ---------------------------------------------------------------------------
+// Painting.
+
+BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase) {
+    if (!window) {
+        std::vector<HWND> all;
+        {
+            std::lock_guard<std::mutex> guard(registry_lock);
+            for (WindowRecord *w : windows)
+                if (w->queue == &thread_queue())
+                    all.push_back(handle_of(w));
+        }
+        for (HWND h : all)
+            InvalidateRect(h, nullptr, erase);
+        return TRUE;
+    }
+    WindowRecord *w = window_record(window);
+    if (!w)
+        return FALSE;
+    RECT r{0, 0, w->client_width, w->client_height};
+    if (rect) {
+        r.left = std::max(r.left, rect->left);
+        r.top = std::max(r.top, rect->top);
+        r.right = std::min(r.right, rect->right);
+        r.bottom = std::min(r.bottom, rect->bottom);
+    }
+    if (r.right <= r.left || r.bottom <= r.top)
+        return TRUE;
+    if (w->invalid) {
+        w->invalid_rect.left = std::min(w->invalid_rect.left, r.left);
+        w->invalid_rect.top = std::min(w->invalid_rect.top, r.top);
+        w->invalid_rect.right = std::max(w->invalid_rect.right, r.right);
+        w->invalid_rect.bottom = std::max(w->invalid_rect.bottom, r.bottom);
+    } else {
+        w->invalid_rect = r;
+        w->invalid = true;
+    }
+    if (erase)
+        w->erase = true;
+    if (w->queue != &thread_queue())
+        wake_queue(*w->queue); // its thread has something to paint now
+    return TRUE;
+}
+
+BOOL WINAPI ValidateRect(HWND window, const RECT *rect) {
+    WindowRecord *w = window_record(window);
+    if (!w)
+        return FALSE;
+    if (!rect || (rect->left <= w->invalid_rect.left && rect->top <= w->invalid_rect.top &&
+                  rect->right >= w->invalid_rect.right && rect->bottom >= w->invalid_rect.bottom)) {
+        w->invalid = false;
+        w->erase = false;
+        w->invalid_rect = RECT{};
+    }
+    return TRUE;
+}
+
+BOOL WINAPI GetUpdateRect(HWND window, RECT *rect, BOOL) {
+    WindowRecord *w = window_record(window);
+    if (!w)
+        return FALSE;
+    if (rect)
+        *rect = w->invalid ? w->invalid_rect : RECT{};
+    return w->invalid ? TRUE : FALSE;
+}
+
+HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT *paint) {
+    WindowRecord *w = window_record(window);
+    if (!w || !paint)
+        return nullptr;
+    std::memset(paint, 0, sizeof *paint);
+    auto *dc = new DcRecord;
+    dc->window = window;
+    dc->from_paint = true;
+    {
+        std::lock_guard<std::mutex> guard(registry_lock);
+        live_dcs.insert(dc);
+    }
+    HDC h = reinterpret_cast<HDC>(dc);
+    paint->hdc = h;
+    paint->rcPaint = w->invalid ? w->invalid_rect : RECT{};
+    bool erase = w->erase;
+    // Validate first: what the paint itself invalidates gets a paint of its own.
+    w->invalid = false;
+    w->erase = false;
+    w->invalid_rect = RECT{};
+    paint->fErase = FALSE;
+    if (erase)
+        paint->fErase = SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(h), 0) ? FALSE
+                                                                                           : TRUE;
+    return h;
+}
+
+BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT *paint) {
+    if (!paint)
+        return FALSE;
+    DcRecord *dc = dc_record(paint->hdc);
+    if (!dc || !dc->from_paint)
+        return FALSE;
+    std::lock_guard<std::mutex> guard(registry_lock);
+    live_dcs.erase(dc);
+    delete dc;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Device contexts.
+
+HDC WINAPI GetDC(HWND window) {
+    if (!window_record(window))
+        return nullptr;
+    auto *dc = new DcRecord;
+    dc->window = window;
+    std::lock_guard<std::mutex> guard(registry_lock);
+    live_dcs.insert(dc);
+    return reinterpret_cast<HDC>(dc);
+}
+
+int WINAPI ReleaseDC(HWND, HDC dc) {
+    DcRecord *r = dc_record(dc);
+    if (!r || r->from_paint)
+        return 0;
+    if (wglGetCurrentDC() == dc)
+        return 0; // still in use by the current rendering context
+    std::lock_guard<std::mutex> guard(registry_lock);
+    live_dcs.erase(r);
+    delete r;
+    return 1;
+}
+
+HWND WINAPI WindowFromDC(HDC dc) {
+    DcRecord *r = dc_record(dc);
+    return r ? r->window : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Capture and focus.
+
+HWND WINAPI SetCapture(HWND window) {
+    HWND previous = capture_window;
+    WindowRecord *w = window_record(window);
+    if (!w)
+        return previous;
+    if (previous && previous != window)
+        SendMessageA(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+    capture_window = window;
+    XGrabPointer(display(), w->client, False,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, None, CurrentTime);
+    XFlush(display());
+    return previous;
+}
+
+BOOL WINAPI ReleaseCapture() {
+    HWND previous = capture_window;
+    if (!previous)
+        return TRUE;
+    capture_window = nullptr;
+    if (display_open()) {
+        XUngrabPointer(display(), CurrentTime);
+        XFlush(display());
+    }
+    SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND WINAPI GetCapture() { return capture_window; }
+
+HWND WINAPI SetFocus(HWND window) {
+    HWND previous = focus_window;
+    WindowRecord *w = window_record(window);
+    if (!w)
+        return previous;
+    if (w->mapped)
+        XSetInputFocus(display(), w->frame, RevertToParent, CurrentTime);
+    if (previous != window) {
+        focus_window = window;
+        if (previous)
+            SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+        SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    }
+    return previous;
+}
+
+HWND WINAPI GetFocus() { return focus_window; }
+
+namespace winapi {
+
+// Keeps GetFocus in step with the X focus, for the event handling.
+void note_focus(HWND window, bool in) {
+    if (in) {
+        if (focus_window == window)
+            return;
+        HWND previous = focus_window;
+        focus_window = window;
+        if (previous && window_record(previous))
+            SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+        SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    } else if (focus_window == window) {
+        focus_window = nullptr;
+        SendMessageA(window, WM_KILLFOCUS, 0, 0);
+    }
+}
+
+// The live windows of the calling thread, in creation order.
+std::vector<HWND> thread_windows() {
+    std::vector<HWND> result;
+    ThreadQueue *q = &thread_queue();
+    std::lock_guard<std::mutex> guard(registry_lock);
+    for (WindowRecord *w : windows)
+        if (w->queue == q)
+            result.push_back(handle_of(w));
+    return result;
+}
+
+} // namespace winapi
