@@ -63,11 +63,12 @@ TEST(Vashtorne, CoversExactlyTheTwoPolygonsPixels)
     // The rectangle's edges fall between pixel centres: its pixels are exact.
     const std::array<Corner, 4> rectangle = {{{120, 200}, {120, 240}, {190, 240}, {190, 200}}};
     const std::array<Corner, 4> turned = {{{220, 220}, {200, 200}, {260, 140}, {280, 160}}};
-    int checked = 0;
+    int checked = 0, whites = 0;
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 400; ++x) {
             const double cx = x + 0.5, cy = y + 0.5;
             const Rgb seen = image.at(x, y);
+            whites += seen == white ? 1 : 0;
             const bool in_rectangle = inside_by(rectangle, cx, cy) > 0;
             const double turned_by = inside_by(turned, cx, cy);
             if (in_rectangle || turned_by > 0.75) {
@@ -78,8 +79,12 @@ TEST(Vashtorne, CoversExactlyTheTwoPolygonsPixels)
                 ++checked;
             }
         }
-    // Only pixels on the turned square's slanted edges are left unchecked.
-    EXPECT_GT(checked, 400 * 400 - 400);
+    // Only pixels on the turned square's slanted edges, a band of about 340
+    // pixels, are left unchecked; half of them at most may be white without
+    // the area changing: 70 x 40 for the rectangle, 20 sqrt 2 x 60 sqrt 2 for
+    // the square.
+    EXPECT_GT(checked, 400 * 400 - 600);
+    EXPECT_NEAR(whites, 70 * 40 + 20 * 60 * 2, 60);
 }
 
 TEST(Vashtorne, NeitherEscapeNorACloseRequestEndsThePause)
