@@ -215,8 +215,9 @@ struct Dravellis : ::testing::Test {
     Running editor{"Dravellis"};
     Patch patch = flat_patch();
     std::array<int, 2> selected{0, 0};
+    scene::Camera view = camera;
 
-    Pixel pixel_of(int r, int c) const { return camera.project(patch[r][c]); }
+    Pixel pixel_of(int r, int c) const { return view.project(patch[r][c]); }
 
     void press_on(int x, int y)
     {
@@ -390,6 +391,22 @@ TEST_F(Dravellis, ThePatchFollowsItsMovedPoint)
                                    points_of(patch)),
               10);
     expect_green_segments(editor.picture, scene::net_segments(patch));
+}
+
+TEST_F(Dravellis, PicksThroughTheResizedWindowsCamera)
+{
+    ASSERT_NE(editor.window, 0u);
+    editor.desktop.resize(editor.window, 600, 300);
+    ASSERT_TRUE(editor.picture_changes());
+    ASSERT_EQ(editor.picture.width, 600);
+    ASSERT_EQ(editor.picture.height, 300);
+    view = scene::camera(600, 300);
+    expect_selection(0, 0);
+    for (auto [r, c] : {std::array<int, 2>{3, 2}, {1, 0}}) {
+        press_on_point(r, c);
+        ASSERT_TRUE(editor.picture_changes()) << "press on (" << r << ", " << c << ")";
+        expect_selection(r, c);
+    }
 }
 
 } // namespace
