@@ -204,4 +204,23 @@ TEST(RobotViewers, KimbrathTurnsPartOneAsOstravelDoesAndIgnoresTheButtons)
     EXPECT_EQ(differences_off_edges(reference.picture, kimbrath.picture), 0);
 }
 
+TEST(RobotViewers, WithoutAModelFileEachEndsWithStatusOneBeforeAnyWindow)
+{
+    char name[] = "/tmp/robot-viewers-empty-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string empty = name;
+    harness::Xvfb server;
+    harness::Desktop desktop(server);
+    for (const char *viewer : {"Brenquist", "Ostravel", "Kimbrath"}) {
+        harness::Program program(server, viewer, empty);
+        const auto status = program.wait_exit(10.0);
+        ASSERT_TRUE(status.has_value()) << viewer << " did not end";
+        EXPECT_EQ(*status, 1) << viewer;
+        EXPECT_NE(program.output().find("robot.dat"), std::string::npos)
+            << viewer << " printed: " << program.output();
+        EXPECT_EQ(desktop.find_window(viewer, 0.2), 0u) << viewer << " opened a window";
+    }
+    rmdir(empty.c_str());
+}
+
 } // namespace
