@@ -1,0 +1,208 @@
+// Measures a robot viewer under a private X server, side by side with its
+// GLFW peer: processor time over idle seconds after the first frame, time
+// from start to the first frame, and time from a key press to the changed
+// frame on the screen.
+//
+//   bench_measure [markdown file]
+#include "harness/harness.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStarts = 5;        // launches for the start-up figure
+constexpr double kIdleSeconds = 5;
+constexpr int kKeyPresses = 20;
+
+double now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void pause_for(double seconds) {
+    timespec ts{static_cast<time_t>(seconds),
+                static_cast<long>((seconds - static_cast<double>(static_cast<time_t>(seconds))) * 1e9)};
+    nanosleep(&ts, nullptr);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Subject {
+    std::string label;
+    std::string path;
+    std::string title;
+};
+
+struct Figures {
+    std::vector<double> start_seconds;
+    double idle_cpu_seconds = -1;
+    std::vector<double> key_seconds;
+};
+
+// Starts the program and looks as fast as it can for its first non-black
+// picture; returns the seconds from the start to that picture, which must
+// then stay (a settled frame).
+struct Launch {
+    harness::Xvfb server;
+    harness::Desktop desktop{server};
+    double t0 = now();
+    harness::Program program;
+    harness::WindowId window = 0;
+    harness::Image first;
+    double start_to_frame = 0;
+
+    explicit Launch(const Subject &s) : program(&server, s.path, harness::source_dir(), {}) {
+        double deadline = t0 + 30;
+        while (now() < deadline) {
+            if (!window) {
+                window = desktop.find_window(s.title, 0);
+            } else {
+                harness::Image img = desktop.capture(window);
+                if (!img.empty() && !img.all_black()) {
+                    start_to_frame = now() - t0;
+                    first = std::move(img);
+                    break;
+                }
+            }
+            if (!program.running())
+                throw std::runtime_error(s.label + " ended before its first frame: " +
+                                         program.output() + program.error_output());
+            pause_for(0.0005);
+        }
+        if (first.empty())
+            throw std::runtime_error(s.label + ": no frame within 30 seconds");
+        harness::Image settled = desktop.settled(window, 5);
+        if (settled != first)
+            throw std::runtime_error(s.label + ": the first frame was not the whole picture");
+        desktop.focus(window);
+    }
+};
+
+// One Right arrow press; the seconds until the changed frame is on the
+// screen. `before` is the settled picture and becomes the new one.
+double press_right(Launch &launch, const Subject &s, harness::Image &before) {
+    double t0 = now();
+    launch.desktop.key("Right");
+    harness::Image after;
+    for (;;) {
+        after = launch.desktop.capture(launch.window);
+        if (!after.empty() && after != before)
+            break;
+        if (now() - t0 > 10)
+            throw std::runtime_error(s.label + ": the Right arrow changed nothing");
+        pause_for(0.0002);
+    }
+    double seconds = now() - t0;
+    before = launch.desktop.settled(launch.window, 5);
+    if (before != after)
+        throw std::runtime_error(s.label + ": a changed frame was not the whole picture");
+    return seconds;
+}
+
+std::string fmt(const char *format, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+// "median ms (fastest to slowest)"
+std::string spread(const std::vector<double> &seconds, const char *format) {
+    auto [lo, hi] = std::minmax_element(seconds.begin(), seconds.end());
+    return fmt(format, 1000 * median(seconds)) + " ms (" + fmt(format, 1000 * *lo) + " to " +
+           fmt(format, 1000 * *hi) + ")";
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<Subject> subjects = {
+        {"Talvimore", BENCH_TALVIMORE, "Talvimore"},
+        {"GLFW peer", BENCH_GLFW_ROBOT, "GLFW robot"},
+    };
+    std::vector<Figures> figures(subjects.size());
+    try {
+        // Side by side: both run at once, idle over the same seconds, and take
+        // their key presses in turn, so a busy moment of the machine hits both.
+        {
+            std::vector<std::unique_ptr<Launch>> launches;
+            for (const auto &s : subjects)
+                launches.push_back(std::make_unique<Launch>(s));
+            std::vector<double> cpu0;
+            for (auto &l : launches)
+                cpu0.push_back(l->program.cpu_seconds());
+            pause_for(kIdleSeconds);
+            for (size_t i = 0; i < launches.size(); ++i) {
+                figures[i].idle_cpu_seconds = launches[i]->program.cpu_seconds() - cpu0[i];
+                figures[i].start_seconds.push_back(launches[i]->start_to_frame);
+            }
+            std::vector<harness::Image> pictures;
+            for (auto &l : launches)
+                pictures.push_back(l->desktop.settled(l->window, 5));
+            for (int press = 0; press < kKeyPresses; ++press)
+                for (size_t i = 0; i < launches.size(); ++i)
+                    figures[i].key_seconds.push_back(
+                        press_right(*launches[i], subjects[i], pictures[i]));
+        }
+        // Start-up alone, one program at a time, in turn.
+        for (int round = 1; round < kStarts; ++round)
+            for (size_t i = 0; i < subjects.size(); ++i)
+                figures[i].start_seconds.push_back(Launch(subjects[i]).start_to_frame);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench: %s\n", e.what());
+        return 1;
+    }
+
+    const Figures &t = figures[0], &p = figures[1];
+    auto idle_percent = [](const Figures &f) { return 100 * f.idle_cpu_seconds / kIdleSeconds; };
+    std::ostringstream table;
+    table << "| figure | " << subjects[0].label << " | " << subjects[1].label << " |\n"
+          << "|---|---|---|\n"
+          << "| processor time over " << fmt("%.0f", kIdleSeconds)
+          << " idle seconds after the first frame | "
+          << fmt("%.3f s", t.idle_cpu_seconds) << " (" << fmt("%.2f", idle_percent(t))
+          << " % of a core) | " << fmt("%.3f s", p.idle_cpu_seconds) << " ("
+          << fmt("%.2f", idle_percent(p)) << " % of a core) |\n"
+          << "| start to first frame, median of " << kStarts << " | "
+          << spread(t.start_seconds, "%.1f") << " | " << spread(p.start_seconds, "%.1f")
+          << " |\n"
+          << "| Right arrow to changed frame, median of " << kKeyPresses << " | "
+          << spread(t.key_seconds, "%.2f") << " | " << spread(p.key_seconds, "%.2f") << " |\n";
+    bool idle_ok = idle_percent(t) < 1.0;
+    bool start_ok = median(t.start_seconds) <= median(p.start_seconds);
+    bool key_ok = median(t.key_seconds) <= median(p.key_seconds);
+    std::ostringstream goals;
+    goals << "Goals: idle below 1 % of a core: " << (idle_ok ? "met" : "missed")
+          << "; start no slower than the peer: " << (start_ok ? "met" : "missed")
+          << "; key response no slower than the peer: " << (key_ok ? "met" : "missed") << ".\n";
+
+    std::printf("%s\n%s", table.str().c_str(), goals.str().c_str());
+    if (argc > 1) {
+        std::ofstream out(argv[1]);
+        char date[64];
+        std::time_t clock_now = std::time(nullptr);
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&clock_now));
+        out << "# Latest benchmark figures\n\n"
+            << "Made by `bench/run.sh` on " << date
+            << ", each program under its own Xvfb (1280 x 1024 x 24), Mesa llvmpipe with "
+               "LP_NUM_THREADS=2.\n\n"
+            << table.str() << "\n" << goals.str();
+        if (!out)
+            std::fprintf(stderr, "bench: cannot write %s\n", argv[1]);
+    }
+    return 0;
+}
