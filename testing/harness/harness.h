@@ -99,7 +99,8 @@ struct Image {
 // The child gets LP_NUM_THREADS=2 so that many tests side by side do not
 // oversubscribe the processor with llvmpipe threads. Its output is read by a
 // thread of our own as it comes, so a chatty program never blocks on a full
-// pipe. Should the test process die, the program is killed with it.
+// pipe. Should the test process (more exactly, the thread that started the
+// program) end first, the program is killed with it.
 class Program {
 public:
     Program(const Xvfb &server, const std::string &name,
