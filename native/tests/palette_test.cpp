@@ -1,0 +1,308 @@
+// Yulvenar's colour ramps and logical palette, checked against described
+// pixel formats of several layouts and against the formats of real screens.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "harness/harness.h"
+#include "yulvenar.h"
+
+namespace {
+
+// The ramp value that a field of `width` bits gives its value `k`, computed
+// here from the definition: k * 255 / (2^n - 1), rounded.
+int ramp(int k, int width)
+{
+    if (width < 1 || width > 3)
+        return 0;
+    const int top = (1 << width) - 1;
+    return static_cast<int>(std::lround(k * 255.0 / top));
+}
+
+int field(int index, int width, int shift)
+{
+    return width < 1 || width > 3 ? 0 : (index >> shift) & ((1 << width) - 1);
+}
+
+struct Layout {
+    int colour_bits;
+    int red_bits, red_shift, green_bits, green_shift, blue_bits, blue_shift;
+};
+
+PIXELFORMATDESCRIPTOR described_format(const Layout &layout, DWORD flags)
+{
+    PIXELFORMATDESCRIPTOR format = {};
+    format.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    format.nVersion = 1;
+    format.dwFlags = flags;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = static_cast<BYTE>(layout.colour_bits);
+    format.cRedBits = static_cast<BYTE>(layout.red_bits);
+    format.cRedShift = static_cast<BYTE>(layout.red_shift);
+    format.cGreenBits = static_cast<BYTE>(layout.green_bits);
+    format.cGreenShift = static_cast<BYTE>(layout.green_shift);
+    format.cBlueBits = static_cast<BYTE>(layout.blue_bits);
+    format.cBlueShift = static_cast<BYTE>(layout.blue_shift);
+    format.cDepthBits = 32;
+    return format;
+}
+
+const DWORD palette_flags =
+    PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_NEED_PALETTE;
+
+std::vector<PALETTEENTRY> entries_of(HPALETTE palette)
+{
+    std::vector<PALETTEENTRY> entries(GetPaletteEntries(palette, 0, 0, nullptr));
+    if (!entries.empty())
+        GetPaletteEntries(palette, 0, static_cast<UINT>(entries.size()), entries.data());
+    return entries;
+}
+
+struct Colour {
+    int r, g, b;
+};
+
+void expect_entry(const std::vector<PALETTEENTRY> &entries, int index, Colour want)
+{
+    ASSERT_LT(static_cast<size_t>(index), entries.size());
+    const PALETTEENTRY &e = entries[index];
+    EXPECT_EQ(e.peRed, want.r) << "entry " << index;
+    EXPECT_EQ(e.peGreen, want.g) << "entry " << index;
+    EXPECT_EQ(e.peBlue, want.b) << "entry " << index;
+    EXPECT_EQ(e.peFlags, 0) << "entry " << index;
+}
+
+Colour ramp_colour(int index, const Layout &l)
+{
+    return {ramp(field(index, l.red_bits, l.red_shift), l.red_bits),
+            ramp(field(index, l.green_bits, l.green_shift), l.green_bits),
+            ramp(field(index, l.blue_bits, l.blue_shift), l.blue_bits)};
+}
+
+// A hidden window on a private server with a device context to select
+// palettes into; the palette state starts empty in every test.
+class PaletteWindow : public ::testing::Test {
+protected:
+    explicit PaletteWindow(int depth = 24) : server_(options(depth))
+    {
+        setenv("DISPLAY", server_.display_name().c_str(), 1);
+    }
+
+    static harness::Xvfb::Options options(int depth)
+    {
+        harness::Xvfb::Options o;
+        o.width = 640;
+        o.height = 480;
+        o.depth = depth;
+        return o;
+    }
+
+    void SetUp() override
+    {
+        window_palette = nullptr;
+        previous_palette = nullptr;
+        WNDCLASSA window_class = {};
+        window_class.lpfnWndProc = DefWindowProcA;
+        window_class.hInstance = GetModuleHandleA(nullptr);
+        window_class.lpszClassName = "PaletteTest";
+        ASSERT_NE(RegisterClassA(&window_class), 0);
+        window_ = CreateWindowExA(0, "PaletteTest", "palette test", WS_OVERLAPPEDWINDOW, 0, 0,
+                                  200, 200, nullptr, nullptr, window_class.hInstance, nullptr);
+        ASSERT_NE(window_, nullptr);
+        dc_ = GetDC(window_);
+        ASSERT_NE(dc_, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (dc_ != nullptr)
+            ReleaseDC(window_, dc_);
+        if (window_ != nullptr)
+            DestroyWindow(window_);
+    }
+
+    harness::Xvfb server_;
+    HWND window_ = nullptr;
+    HDC dc_ = nullptr;
+};
+
+} // namespace
+
+TEST(ColourRamps, FollowTheirDefinition)
+{
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(expand_1bit[k], ramp(k, 1)) << k;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(expand_2bit[k], ramp(k, 2)) << k;
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(expand_3bit[k], ramp(k, 3)) << k;
+}
+
+TEST(ExpandColourComponent, TakesTheFieldAndItsRamp)
+{
+    struct Case {
+        int index, width, shift, want;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 255},   {2, 1, 0, 0},        // a 1-bit field reads bit 0 only
+        {0x0c, 2, 2, 255}, {0x04, 2, 2, 85},   // a 2-bit field above two others
+        {0x40, 2, 6, 85}, {0x80, 2, 6, 170}, {0xff, 2, 6, 255},
+        {5, 3, 0, 182},   {0x3d, 3, 3, 255}, {0x1f, 3, 3, 109}, // 0x1f >> 3 is 3
+        {0xff, 0, 0, 0},  {0xff, 4, 0, 0},  {0xff, 5, 2, 0}, {0xff, 8, 0, 0},
+        {0xff, -1, 0, 0}, // nonsense widths give 0 too
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(expand_colour_component(c.index, c.width, c.shift), c.want)
+            << "index " << c.index << " width " << c.width << " shift " << c.shift;
+    }
+}
+
+TEST(PixelFormatRequest, AsksForWhatTheViewerDraws)
+{
+    const PIXELFORMATDESCRIPTOR &f = window_pixel_format;
+    EXPECT_EQ(sizeof(PIXELFORMATDESCRIPTOR), 40u);
+    EXPECT_EQ(f.nSize, 40);
+    EXPECT_EQ(f.nVersion, 1);
+    EXPECT_EQ(f.dwFlags, 0x25u);
+    EXPECT_EQ(f.iPixelType, PFD_TYPE_RGBA);
+    EXPECT_EQ(f.cColorBits, 24);
+    EXPECT_EQ(f.cDepthBits, 32);
+    EXPECT_EQ(f.cAlphaBits + f.cAccumBits + f.cStencilBits + f.cAuxBuffers, 0);
+    EXPECT_EQ(f.iLayerType, PFD_MAIN_PLANE);
+}
+
+TEST_F(PaletteWindow, ThreeThreeTwoFormatGetsRampsAndReservedColours)
+{
+    const Layout layout = {8, 3, 0, 3, 3, 2, 6};
+    HPALETTE before = winapi_selected_palette(dc_);
+    create_described_palette(dc_, described_format(layout, palette_flags));
+    ASSERT_NE(window_palette, nullptr);
+    EXPECT_EQ(previous_palette, before);
+    EXPECT_EQ(winapi_selected_palette(dc_), window_palette);
+
+    const std::vector<PALETTEENTRY> entries = entries_of(window_palette);
+    ASSERT_EQ(entries.size(), 256u);
+    expect_entry(entries, 0, {0, 0, 0});
+    expect_entry(entries, 7, {255, 0, 0});
+    expect_entry(entries, 56, {0, 255, 0});
+    expect_entry(entries, 192, {0, 0, 255});
+    expect_entry(entries, 255, {255, 255, 255});
+    expect_entry(entries, 173, {192, 192, 192});
+
+    const struct {
+        int slot;
+        Colour colour;
+    } reserved[] = {
+        {3, {128, 0, 0}},       {24, {0, 128, 0}},      {27, {128, 128, 0}},
+        {64, {0, 0, 128}},      {67, {128, 0, 128}},    {88, {0, 128, 128}},
+        {173, {192, 192, 192}}, {181, {192, 220, 192}}, {236, {166, 202, 240}},
+        {247, {255, 251, 240}}, {164, {160, 160, 164}}, {91, {128, 128, 128}},
+    };
+    std::vector<bool> is_reserved(256, false);
+    for (const auto &r : reserved) {
+        expect_entry(entries, r.slot, r.colour);
+        is_reserved[r.slot] = true;
+    }
+    for (int i = 0; i < 256; ++i) {
+        if (!is_reserved[i])
+            expect_entry(entries, i, ramp_colour(i, layout));
+    }
+}
+
+TEST_F(PaletteWindow, OtherLayoutsKeepPureRamps)
+{
+    // One of the seven conditions of the 3-3-2 layout broken at a time, and
+    // an 8-bit layout with the fields the other way round.
+    const Layout layouts[] = {
+        {8, 3, 5, 3, 2, 2, 0}, // blue low, red high
+        {8, 3, 1, 3, 3, 2, 6}, {8, 3, 0, 3, 2, 2, 6}, {8, 3, 0, 3, 3, 2, 5},
+        {8, 2, 0, 3, 3, 2, 6}, {8, 3, 0, 2, 3, 2, 6}, {8, 3, 0, 3, 3, 3, 6},
+        {7, 3, 0, 3, 3, 1, 6},
+    };
+    for (const Layout &layout : layouts) {
+        window_palette = nullptr;
+        create_described_palette(dc_, described_format(layout, palette_flags));
+        ASSERT_NE(window_palette, nullptr);
+        const std::vector<PALETTEENTRY> entries = entries_of(window_palette);
+        ASSERT_EQ(entries.size(), static_cast<size_t>(1) << layout.colour_bits);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "layout bits " << layout.colour_bits << " red "
+                                            << layout.red_bits << "@" << layout.red_shift
+                                            << " blue " << layout.blue_bits << "@"
+                                            << layout.blue_shift);
+            expect_entry(entries, static_cast<int>(i), ramp_colour(static_cast<int>(i), layout));
+        }
+    }
+}
+
+TEST_F(PaletteWindow, FieldWidthsPickTheirRampOrGiveZero)
+{
+    struct Case {
+        Layout layout;
+        const char *what;
+    };
+    const Case cases[] = {
+        {{6, 1, 0, 2, 1, 3, 3}, "fields of 1, 2 and 3 bits"},
+        {{8, 4, 0, 0, 4, 4, 4}, "fields of 4, 0 and 4 bits"},
+        {{8, 0, 0, 8, 0, 5, 3}, "fields of 0, 8 and 5 bits"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        window_palette = nullptr;
+        create_described_palette(dc_, described_format(c.layout, palette_flags));
+        const std::vector<PALETTEENTRY> entries = entries_of(window_palette);
+        ASSERT_EQ(entries.size(), static_cast<size_t>(1) << c.layout.colour_bits);
+        for (size_t i = 0; i < entries.size(); ++i)
+            expect_entry(entries, static_cast<int>(i), ramp_colour(static_cast<int>(i), c.layout));
+    }
+}
+
+TEST_F(PaletteWindow, FormatsWithoutPaletteNeedGetNone)
+{
+    const Layout layouts[] = {
+        {16, 5, 11, 6, 5, 5, 0},
+        {24, 8, 16, 8, 8, 8, 0},
+        {32, 8, 16, 8, 8, 8, 0},
+        {8, 3, 0, 3, 3, 2, 6}, // even a 3-3-2 layout, when the flag is absent
+    };
+    HPALETTE before = winapi_selected_palette(dc_);
+    for (const Layout &layout : layouts) {
+        create_described_palette(dc_, described_format(
+                                          layout, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
+                                                      PFD_DOUBLEBUFFER));
+        EXPECT_EQ(window_palette, nullptr) << layout.colour_bits << " bits";
+        EXPECT_EQ(previous_palette, nullptr) << layout.colour_bits << " bits";
+        EXPECT_EQ(winapi_selected_palette(dc_), before) << layout.colour_bits << " bits";
+    }
+}
+
+TEST_F(PaletteWindow, FormatTooWideForAPaletteGetsNone)
+{
+    // palNumEntries cannot count 2^16 entries or more.
+    const Layout layouts[] = {{16, 3, 0, 3, 3, 2, 6}, {24, 3, 0, 3, 3, 2, 6}, {255, 3, 0, 3, 3, 2, 6}};
+    for (const Layout &layout : layouts) {
+        create_described_palette(dc_, described_format(layout, palette_flags));
+        EXPECT_EQ(window_palette, nullptr) << layout.colour_bits << " bits";
+    }
+}
+
+// The formats that real screens of 16 and 24 bits offer need no palette: the
+// whole choice sets the format and makes none.
+class TrueColourScreen : public PaletteWindow, public ::testing::WithParamInterface<int> {
+protected:
+    TrueColourScreen() : PaletteWindow(GetParam()) {}
+};
+
+TEST_P(TrueColourScreen, ChoiceSetsTheFormatAndMakesNoPalette)
+{
+    EXPECT_EQ(choose_window_pixel_format(dc_), 1);
+    EXPECT_NE(GetPixelFormat(dc_), 0);
+    PIXELFORMATDESCRIPTOR format = {};
+    ASSERT_NE(DescribePixelFormat(dc_, GetPixelFormat(dc_), sizeof format, &format), 0);
+    EXPECT_EQ(format.dwFlags & PFD_NEED_PALETTE, 0u);
+    EXPECT_EQ(window_palette, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, TrueColourScreen, ::testing::Values(16, 24));

@@ -1,0 +1,284 @@
+// Yulvenar run as a user runs it, on a private X server, driven with real key
+// and button events and read back from the screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "harness/harness.h"
+
+namespace {
+
+const char title[] = "OpenGL Ambrevoth Windows NT \xe7\x89\x88"; // UTF-8
+const double eye[3] = {200.0, 200.0, 100.0};
+
+// A point of the model turned by joint 1 and projected into the client area,
+// with the viewer's camera for the client size.
+harness::Pixel project(const harness::Geometry &client, double joint1, double x, double y,
+                       double z)
+{
+    const double d[3] = {-eye[0], -eye[1], -eye[2]};
+    double up[3] = {-(d[2] * d[0]), -(d[1] * d[2]), d[0] * d[0] + d[1] * d[1]};
+    const double length = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+    for (double &u : up)
+        u /= length;
+    const harness::Matrix projection = harness::perspective(
+        30.0, static_cast<double>(client.width) / client.height, 10.0, 1000.0);
+    const harness::Matrix camera =
+        harness::look_at({eye[0], eye[1], eye[2]}, {0, 0, 0}, {up[0], up[1], up[2]});
+    const harness::Matrix modelview = harness::multiply(camera, harness::rotation(joint1, 0, 0, 1));
+    return harness::project(projection, modelview, client.width, client.height, x, y, z);
+}
+
+enum class Hue { red, green, blue, black, white };
+
+const char *name(Hue hue)
+{
+    switch (hue) {
+    case Hue::red:
+        return "red";
+    case Hue::green:
+        return "green";
+    case Hue::blue:
+        return "blue";
+    case Hue::black:
+        return "black";
+    default:
+        return "white";
+    }
+}
+
+// Lit faces are shaded: a part's colour is the channel that clearly leads.
+bool has_hue(const harness::Rgb &c, Hue hue)
+{
+    switch (hue) {
+    case Hue::red:
+        return c.r > 40 && c.r > 2 * c.g && c.r > 2 * c.b;
+    case Hue::green:
+        return c.g > 40 && c.g > 2 * c.r && c.g > 2 * c.b;
+    case Hue::blue:
+        return c.b > 40 && c.b > 2 * c.r && c.b > 2 * c.g;
+    case Hue::black:
+        return c.r == 0 && c.g == 0 && c.b == 0;
+    default:
+        return c.r == 255 && c.g == 255 && c.b == 255;
+    }
+}
+
+// Points inside faces that the camera sees at every joint-1 angle tried here:
+// the side of the base (part 0), the top of the upper arm (part 1) and the top
+// of the forearm (part 2); and a point of empty space.
+struct Probe {
+    double x, y, z;
+    Hue hue;
+};
+const Probe robot_probes[] = {
+    {19.0, 11.5, -24.0, Hue::red},
+    {10.0, 0.0, 7.0, Hue::blue},
+    {48.0, 0.0, 5.0, Hue::green},
+    {0.0, 0.0, 60.0, Hue::black},
+};
+
+void expect_robot(const harness::Image &image, const harness::Geometry &client, double joint1)
+{
+    for (const Probe &p : robot_probes) {
+        const harness::Pixel at = project(client, joint1, p.x, p.y, p.z);
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < image.width && y < image.height)
+            << "(" << p.x << ", " << p.y << ", " << p.z << ") falls outside the window";
+        EXPECT_TRUE(has_hue(image.at(x, y), p.hue))
+            << "joint 1 at " << joint1 << ": (" << p.x << ", " << p.y << ", " << p.z
+            << ") at pixel " << x << ", " << y << " is " << harness::to_string(image.at(x, y))
+            << ", not " << name(p.hue);
+    }
+}
+
+// The viewer started in the source tree on its own server, its window found
+// and its first picture settled.
+class Viewer : public ::testing::Test {
+protected:
+    explicit Viewer(bool with_window_manager = false)
+    {
+        if (with_window_manager)
+            window_manager_.emplace(server_);
+        program_.emplace(server_, "Yulvenar");
+        window_ = desktop_.find_window_containing("OpenGL Ambrevoth Windows NT");
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(window_, 0u) << "no window titled with the viewer's title; output: "
+                               << program_->output() << program_->error_output();
+        desktop_.focus(window_);
+        first_ = desktop_.settled(window_);
+        client_ = desktop_.geometry(window_);
+    }
+
+    // Ends once the process has ended; its status.
+    std::optional<int> exit_status() { return program_->wait_exit(10.0); }
+
+    // A picture that no longer changes, after something that should not
+    // change it had time to arrive.
+    harness::Image quiet_picture()
+    {
+        desktop_.sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return desktop_.settled(window_);
+    }
+
+    harness::Xvfb server_;
+    std::optional<harness::WindowManager> window_manager_;
+    harness::Desktop desktop_{server_};
+    std::optional<harness::Program> program_;
+    harness::WindowId window_ = 0;
+    harness::Image first_;
+    harness::Geometry client_;
+};
+
+class ViewerWithWindowManager : public Viewer {
+protected:
+    ViewerWithWindowManager() : Viewer(true) {}
+};
+
+} // namespace
+
+TEST_F(Viewer, WindowShowsTitleClassAndIcon)
+{
+    EXPECT_EQ(desktop_.text_property(window_, "_NET_WM_NAME"), title);
+    const std::array<std::string, 2> window_class = desktop_.window_class(window_);
+    EXPECT_EQ(window_class[1], "Yulvenar");
+
+    const std::vector<unsigned long> icon = desktop_.cardinal_property(window_, "_NET_WM_ICON");
+    ASSERT_EQ(icon.size(), 2u + 32 * 32);
+    EXPECT_EQ(icon[0], 32u);
+    EXPECT_EQ(icon[1], 32u);
+    auto pixel = [&](int x, int y) { return icon[2 + y * 32 + x] & 0xffffffffu; };
+    struct {
+        int x, y;
+        unsigned long argb;
+        const char *what;
+    } const points[] = {
+        {0, 0, 0x00000000, "corner, transparent"},
+        {15, 3, 0xff0000ff, "beam, blue"},
+        {6, 12, 0xffff0000, "square under the beam's left end, red"},
+        {25, 10, 0xff00ff00, "post, green"},
+        {26, 10, 0xffffffff, "post, white"},
+        {26, 27, 0xff00ff00, "post near the bottom, green"},
+        {15, 20, 0x00000000, "between square and post, transparent"},
+    };
+    for (const auto &p : points) {
+        unsigned long got = pixel(p.x, p.y);
+        // A transparent pixel's colour does not matter.
+        if ((p.argb >> 24) == 0)
+            got &= 0xff000000u;
+        EXPECT_EQ(got, p.argb) << p.what;
+    }
+}
+
+TEST_F(Viewer, ShowsTheRobotWithJointsAtZero)
+{
+    expect_robot(first_, client_, 0.0);
+}
+
+TEST_F(Viewer, EachLeftArrowTurnsTheRobotByMinusTenDegrees)
+{
+    harness::Image before = first_;
+    for (int press = 1; press <= 3; ++press) {
+        desktop_.key("Left");
+        std::optional<harness::Image> after = desktop_.changed(window_, before);
+        ASSERT_TRUE(after.has_value()) << "press " << press << " changed nothing";
+        expect_robot(*after, client_, -10.0 * press);
+        before = *after;
+    }
+}
+
+TEST_F(Viewer, ThirtySixLeftArrowsTurnTheRobotRoundOnce)
+{
+    for (int press = 0; press < 36; ++press)
+        desktop_.key("Left");
+    EXPECT_EQ(quiet_picture(), first_);
+}
+
+TEST_F(Viewer, OtherKeysAndButtonsChangeNothing)
+{
+    for (const char *key : {"Right", "Up", "Down", "Escape", "a", "y", "u", "x", "space"})
+        desktop_.key(key);
+    for (int button : {1, 2, 3})
+        desktop_.click(window_, client_.width / 2, client_.height / 2, button);
+    EXPECT_TRUE(program_->running());
+    EXPECT_EQ(quiet_picture(), first_);
+    // The joints did not move: one left arrow gives the picture at -10.
+    desktop_.key("Left");
+    std::optional<harness::Image> after = desktop_.changed(window_, first_);
+    ASSERT_TRUE(after.has_value());
+    expect_robot(*after, client_, -10.0);
+}
+
+TEST_F(Viewer, ExitFromTheMenuWithTheMouseEndsWithStatusOne)
+{
+    // "&Execution" stands at the left of the menu bar above the client area;
+    // its pop-up opens below it, "E&xit" its first item.
+    const harness::Geometry frame = desktop_.window_geometry(window_);
+    const int bar_height = client_.y - frame.y;
+    ASSERT_GT(bar_height, 8) << "no menu bar above the client area";
+    desktop_.click(window_, 20, -bar_height / 2, 1);
+    desktop_.click(window_, 20, 10, 1);
+    EXPECT_EQ(exit_status(), 1);
+}
+
+TEST_F(Viewer, ExitFromTheMenuWithTheKeyboardEndsWithStatusOne)
+{
+    desktop_.key("Alt_L");
+    desktop_.key("e");
+    desktop_.key("x");
+    EXPECT_EQ(exit_status(), 1);
+}
+
+TEST_F(ViewerWithWindowManager, CloseRequestEndsWithStatusOne)
+{
+    desktop_.request_close(window_);
+    EXPECT_EQ(exit_status(), 1);
+}
+
+TEST_F(ViewerWithWindowManager, AltF4EndsWithStatusOne)
+{
+    desktop_.key("F4", {"Alt_L"});
+    EXPECT_EQ(exit_status(), 1);
+}
+
+TEST_F(ViewerWithWindowManager, MinimisingAndRestoringRepaints)
+{
+    desktop_.key("Left");
+    std::optional<harness::Image> turned = desktop_.changed(window_, first_);
+    ASSERT_TRUE(turned.has_value());
+    desktop_.iconify(window_);
+    for (int i = 0; i < 100 && desktop_.viewable(window_); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(desktop_.viewable(window_));
+    desktop_.restore(window_);
+    for (int i = 0; i < 100 && !desktop_.viewable(window_); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(desktop_.viewable(window_));
+    const harness::Image restored = desktop_.settled(window_);
+    EXPECT_EQ(restored, *turned);
+    EXPECT_TRUE(program_->running());
+}
+
+TEST(ViewerWithoutModel, NeverShowsItsWindowAndEndsWithStatusOne)
+{
+    char folder[] = "/tmp/yulvenar-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    harness::Xvfb server;
+    harness::Desktop desktop(server);
+    harness::Program program(server, "Yulvenar", folder);
+    EXPECT_EQ(program.wait_exit(10.0), 1);
+    EXPECT_NE(program.output().find("robot.dat"), std::string::npos) << program.output();
+    EXPECT_EQ(desktop.find_window(title, 0.5), 0u);
+    rmdir(folder);
+}
