@@ -4,6 +4,7 @@
 #include "feedback.h"
 #include "harness/harness.h"
 #include "nurbs.h"
+#include "patch.h"
 #include "views.h"
 
 #include <GL/gl.h>
@@ -11,37 +12,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
 
-// z of the patch's control points by row (y = -30, -10, 10, 30) and column
-// (x = -30, -10, 10, 30).
-const double control_z[4][4] = {
-    {-10, 0, 0, -20}, {0, 20, 20, 0}, {0, 20, 20, 0}, {-10, 0, 0, -10}};
-
-double bernstein(int i, double u)
-{
-    const double binomial[4] = {1, 3, 3, 1};
-    return binomial[i] * std::pow(u, i) * std::pow(1 - u, 3 - i);
-}
-
-// Height of the patch at parameters u (along x) and v (along y).
-double patch_z(double u, double v)
-{
-    double z = 0;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            z += bernstein(column, u) * bernstein(row, v) * control_z[row][column];
-    return z;
-}
+using patch::height;
 
 TEST(SurfaceGeometry, PatchHeightsAsTheControlPointsGiveThem)
 {
-    EXPECT_DOUBLE_EQ(patch_z(0.5, 0.5), 10.46875);
-    EXPECT_NEAR(patch_z(1.0 / 3, 1.0 / 3), 7.668, 5e-4);
-    EXPECT_DOUBLE_EQ(patch_z(1, 0), -20);
+    EXPECT_DOUBLE_EQ(height(0.5, 0.5), 10.46875);
+    EXPECT_NEAR(height(1.0 / 3, 1.0 / 3), 7.668, 5e-4);
+    EXPECT_DOUBLE_EQ(height(1, 0), -20);
 }
 
 std::vector<feedback::Polygon> nurbs_polygons(bool textured, bool trimmed)
@@ -73,7 +57,7 @@ TEST(SurfaceGeometry, NurbsPatchSpansTheSquareOnTheBicubicSurface)
     for (const auto &polygon : polygons) {
         for (const auto &v : polygon) {
             const double u = parameter_of(v.x), w = parameter_of(v.y);
-            ASSERT_NEAR(v.z, patch_z(u, w), 0.01) << "at (" << v.x << ", " << v.y << ")";
+            ASSERT_NEAR(v.z, height(u, w), 0.01) << "at (" << v.x << ", " << v.y << ")";
             // The texture coordinates are the patch's parameters themselves.
             ASSERT_NEAR(v.s, u, 1e-4) << "at (" << v.x << ", " << v.y << ")";
             ASSERT_NEAR(v.t, w, 1e-4) << "at (" << v.x << ", " << v.y << ")";
@@ -136,6 +120,11 @@ struct MeshCase {
     bool textured;
 };
 
+void PrintTo(const MeshCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class SurfaceMesh : public testing::TestWithParam<MeshCase> {};
 
 TEST_P(SurfaceMesh, ElevenByElevenGridPointsOnThePatch)
@@ -150,7 +139,8 @@ TEST_P(SurfaceMesh, ElevenByElevenGridPointsOnThePatch)
             const double i = (v.x + 30) / 6, j = (v.y + 30) / 6;
             ASSERT_NEAR(i, std::round(i), 1e-3) << "x " << v.x;
             ASSERT_NEAR(j, std::round(j), 1e-3) << "y " << v.y;
-            ASSERT_NEAR(v.z, patch_z(i / 10, j / 10), 0.01) << "grid point " << i << ", " << j;
+            ASSERT_NEAR(v.z, height(i / 10, j / 10), 0.01)
+                << "grid point " << i << ", " << j;
             if (GetParam().textured) {
                 ASSERT_NEAR(v.s, i / 10, 1e-5) << "grid point " << i << ", " << j;
                 ASSERT_NEAR(v.t, j / 10, 1e-5) << "grid point " << i << ", " << j;

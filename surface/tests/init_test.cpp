@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,11 @@ void check_nurbs(bool expected)
     gluGetNurbsProperty(nurbs_object, GLU_DISPLAY_MODE, &mode);
     EXPECT_EQ(tolerance, 30.0f);
     EXPECT_EQ(mode, static_cast<GLfloat>(GLU_FILL));
+}
+
+void PrintTo(const Expected &e, std::ostream *out)
+{
+    *out << e.init_name;
 }
 
 class SurfaceInit : public testing::TestWithParam<Expected> {};

@@ -1,0 +1,332 @@
+// The eight surface viewers as a user meets them: each started in its own
+// private X server, driven with real key and button events, its picture read
+// from the screen and checked at points projected here.
+#include "harness/harness.h"
+#include "patch.h"
+#include "pictures.h"
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using harness::Image;
+using harness::Rgb;
+using pictures::at;
+using scene::Angles;
+
+constexpr int left_button = 1;
+constexpr int right_button = 3; // X numbering
+
+// A viewer running on its own server, with its first picture settled.
+struct Viewer {
+    explicit Viewer(const std::string &name) : program(server, name), desktop(server)
+    {
+        window = desktop.find_window(name);
+        if (!window)
+            throw std::runtime_error(name + ": no window");
+        const harness::Geometry g = desktop.geometry(window);
+        if (g.width != 400 || g.height != 400)
+            throw std::runtime_error(name + ": client area is not 400 x 400");
+        picture = desktop.settled(window);
+    }
+
+    // Runs the action and returns the settled picture once it has changed.
+    Image after(const std::function<void()> &action)
+    {
+        action();
+        const std::optional<Image> changed = desktop.changed(window, picture);
+        if (!changed)
+            throw std::runtime_error("the picture did not change");
+        picture = *changed;
+        return picture;
+    }
+
+    // A click on the background in the window's lower left corner.
+    void click(int button) { desktop.click(window, 10, 390, button); }
+
+    void key(const std::string &keysym, const std::vector<std::string> &modifiers = {})
+    {
+        desktop.focus(window);
+        desktop.key(keysym, modifiers);
+    }
+
+    bool stays_unchanged(double seconds)
+    {
+        return !desktop.changed(window, picture, seconds).has_value();
+    }
+
+    harness::Xvfb server;
+    harness::Program program;
+    harness::Desktop desktop;
+    harness::WindowId window = 0;
+    Image picture;
+};
+
+int differing(const std::vector<bool> &a, const std::vector<bool> &b)
+{
+    int count = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        count += a[i] != b[i] ? 1 : 0;
+    return count;
+}
+
+TEST(SurfaceViewer, HoskwindShowsTheLitPatchAndTheWhiteLightMarker)
+{
+    Viewer v("Hoskwind");
+    pictures::expect_marker(v.picture, {});
+    pictures::expect_lit_patch(v.picture, {});
+    for (const scene::Spot corner : {scene::Spot{2, 2}, {397, 2}, {2, 397}, {397, 397}})
+        EXPECT_EQ(at(v.picture, corner), pictures::black) << pictures::describe(corner, {});
+}
+
+// The five lit viewers bind the same controls: the left button turns the
+// light and its marker about z, the right button the scene about z, the
+// letter u the scene about y, and Shift+u nothing.
+class LitViewer : public testing::TestWithParam<const char *> {};
+
+TEST_P(LitViewer, LeftTurnsTheLightRightAndUTurnTheScene)
+{
+    Viewer v(GetParam());
+    const Image start = v.picture;
+    const scene::Spot first_marker = scene::marker({});
+    pictures::expect_marker(start, {});
+
+    // Left: the marker moves 15 degrees about z, the objects stay where they
+    // were, and the light they get from it changes.
+    const Image lit = v.after([&] { v.click(left_button); });
+    const Angles light_turned{0, 0, 15};
+    pictures::expect_marker(lit, light_turned);
+    EXPECT_NE(at(lit, first_marker), pictures::white) << "the marker left its first place";
+    const std::vector<scene::Spot> markers = {first_marker, scene::marker(light_turned)};
+    const auto objects_before = pictures::covered(start, markers);
+    const auto objects_after = pictures::covered(lit, markers);
+    EXPECT_EQ(differing(objects_before, objects_after), 0) << "the objects moved";
+    int shaded_differently = 0;
+    for (size_t i = 0; i < start.pixels.size(); ++i)
+        shaded_differently += objects_before[i] && start.pixels[i] != lit.pixels[i] ? 1 : 0;
+    EXPECT_GT(shaded_differently, 100) << "light 1 casts its light from elsewhere";
+
+    // Right: objects and marker turn together about z.
+    const Image turned = v.after([&] { v.click(right_button); });
+    const Angles scene_turned{15, 0, 15};
+    pictures::expect_marker(turned, scene_turned);
+    EXPECT_GT(differing(objects_after, pictures::covered(turned, {scene::marker(scene_turned)})),
+              300)
+        << "the objects turned";
+
+    // Shift+u does nothing, u turns about y once.
+    const Image tilted = v.after([&] {
+        v.key("u", {"Shift_L"});
+        v.key("u");
+    });
+    pictures::expect_marker(tilted, {15, 15, 15});
+    EXPECT_NE(at(tilted, scene::marker({15, 30, 15})), pictures::white)
+        << "turned about y twice";
+    EXPECT_TRUE(v.stays_unchanged(0.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLitViewer, LitViewer,
+                         testing::Values("Hoskwind", "Lunwhistle", "Pashtillo", "Sefaroon",
+                                         "Wilparo"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
+
+TEST(SurfaceViewer, HoskwindPatchTurnsAboutZAndY)
+{
+    Viewer v("Hoskwind");
+    const Image turned = v.after([&] { v.click(right_button); });
+    pictures::expect_lit_patch(turned, {15, 0, 0});
+    pictures::expect_marker(turned, {15, 0, 0});
+    const Image tilted = v.after([&] { v.key("u"); });
+    pictures::expect_lit_patch(tilted, {15, 15, 0});
+    pictures::expect_marker(tilted, {15, 15, 0});
+}
+
+// Points inside the hole, its middle first.
+const pictures::Parameter hole_probes[] = {{0.65, 0.5}, {0.6, 0.4}, {0.65, 0.6}, {0.8, 0.55}};
+
+TEST(SurfaceViewer, LunwhistleHoleShowsWhatLiesBehindIt)
+{
+    Viewer v("Lunwhistle");
+    auto expect_hole = [](const Image &image, const Angles &angles) {
+        for (const auto &p : hole_probes) {
+            const patch::Point point = patch::at(p.s, p.t);
+            const scene::Spot spot = scene::project(angles, point.x, point.y, point.z);
+            const Rgb c = at(image, spot);
+            EXPECT_TRUE(pictures::dark_grey(c)) << "hole at (s, t) = (" << p.s << ", " << p.t
+                                                << "): " << pictures::describe(spot, c);
+        }
+    };
+    const patch::Point middle = patch::at(0.65, 0.5);
+    EXPECT_EQ(at(v.picture, scene::project({}, middle.x, middle.y, middle.z)), pictures::black)
+        << "the background shows through the middle of the hole";
+    expect_hole(v.picture, {});
+    pictures::expect_lit_patch(v.picture, {});
+
+    // The light turn leaves the hole in place; the scene turns move it along.
+    expect_hole(v.after([&] { v.click(left_button); }), {0, 0, 15});
+    const Image turned = v.after([&] { v.click(right_button); });
+    expect_hole(turned, {15, 0, 15});
+    pictures::expect_lit_patch(turned, {15, 0, 15});
+}
+
+TEST(SurfaceViewer, PashtilloCellsShowOneChannelOfTheLitColour)
+{
+    Viewer v("Pashtillo");
+    auto cells = pictures::corner_cells;
+    cells.insert(cells.end(), pictures::near_cells.begin(), pictures::near_cells.end());
+    pictures::for_each_cell(v.picture, {}, cells, [](int k, Rgb c, const std::string &what) {
+        const int channels[3] = {c.r, c.g, c.b};
+        for (int i = 0; i < 3; ++i) {
+            if (i == k)
+                EXPECT_GT(channels[i], 0) << what;
+            else
+                EXPECT_EQ(channels[i], 0) << what;
+        }
+    });
+    // The marker is neither lit nor textured.
+    pictures::expect_marker(v.picture, {});
+}
+
+TEST(SurfaceViewer, SefaroonFullLuminanceCellsArePureRedWhateverTheLight)
+{
+    Viewer v("Sefaroon");
+    auto check = [](int k, Rgb c, const std::string &what) {
+        if (k == 0) {
+            EXPECT_EQ(c, pictures::pure[0]) << what;
+        } else if (k == 1) {
+            // 127/255 of the lit colour and 128/255 of red.
+            EXPECT_GE(c.r, 128) << what;
+            EXPECT_EQ(c.g, c.b) << what;
+            EXPECT_LT(c.g, 128) << what;
+        } else {
+            EXPECT_TRUE(pictures::lit_front(c)) << "the lit colour unchanged: " << what;
+        }
+    };
+    auto cells = pictures::corner_cells;
+    cells.insert(cells.end(), pictures::near_cells.begin(), pictures::near_cells.end());
+    pictures::for_each_cell(v.picture, {}, cells, check);
+    pictures::expect_marker(v.picture, {});
+
+    const Image lit = v.after([&] { v.click(left_button); });
+    pictures::for_each_cell(lit, {0, 0, 15}, pictures::near_cells, check);
+    pictures::expect_marker(lit, {0, 0, 15});
+}
+
+TEST(SurfaceViewer, GorvettaShowsOnlyTexelColoursAndNothingInTheHole)
+{
+    Viewer v("Gorvetta");
+    pictures::expect_only_texel_colours(v.picture);
+    pictures::expect_decal_cells(v.picture, {}, pictures::corner_cells);
+    pictures::expect_decal_cells(v.picture, {}, pictures::near_cells);
+    for (const auto &p : hole_probes) {
+        const patch::Point point = patch::at(p.s, p.t);
+        const scene::Spot spot = scene::project({}, point.x, point.y, point.z);
+        const Rgb c = at(v.picture, spot);
+        const Rgb near_side =
+            pictures::pure[patch::cell_index(static_cast<int>(p.t * 8), static_cast<int>(p.s * 8))];
+        EXPECT_NE(c, near_side) << "hole at (s, t) = (" << p.s << ", " << p.t
+                                << "): " << pictures::describe(spot, c);
+    }
+    const patch::Point middle = patch::at(0.65, 0.5);
+    EXPECT_EQ(at(v.picture, scene::project({}, middle.x, middle.y, middle.z)), pictures::black);
+}
+
+TEST(SurfaceViewer, JorvantleShowsPureTexelColoursWithTheCornerCells)
+{
+    Viewer v("Jorvantle");
+    pictures::expect_only_texel_colours(v.picture);
+    pictures::expect_decal_cells(v.picture, {}, pictures::corner_cells);
+    pictures::expect_decal_cells(v.picture, {}, pictures::near_cells);
+}
+
+TEST(SurfaceViewer, WilparoMeshReachesExactlyToItsCornerPoints)
+{
+    Viewer v("Wilparo");
+    pictures::expect_marker(v.picture, {});
+    pictures::expect_lit_patch(v.picture, {});
+
+    // Seen from the camera the corner (30, -30, -20) is the mesh's leftmost
+    // point, (-30, 30, -10) its rightmost and (30, 30, -10) its lowest.
+    const auto mask = pictures::covered(v.picture, {scene::marker({})});
+    int left = 400, right = -1, bottom = -1;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            if (!mask[static_cast<size_t>(y) * 400 + x])
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_NEAR(left, scene::project({}, 30, -30, -20).x, 2);
+    EXPECT_NEAR(right, scene::project({}, -30, 30, -10).x, 2);
+    EXPECT_NEAR(bottom, scene::project({}, 30, 30, -10).y, 2);
+}
+
+TEST(SurfaceViewer, EzmorrinFloorShowsTheImageTwiceEachWayAndTheWallOnce)
+{
+    Viewer v("Ezmorrin");
+    pictures::expect_only_texel_colours(v.picture);
+    pictures::expect_floor_and_wall(v.picture, {});
+}
+
+// The three unlit viewers turn the scene about y with the left button and
+// about z with the right one, and bind no key.
+struct UnlitCase {
+    const char *name;
+    void (*expect)(const Image &, const Angles &);
+};
+
+void expect_decal_patch(const Image &image, const Angles &angles)
+{
+    pictures::expect_decal_cells(image, angles, pictures::near_cells);
+    pictures::expect_only_texel_colours(image);
+}
+
+void expect_floor_and_wall(const Image &image, const Angles &angles)
+{
+    pictures::expect_floor_and_wall(image, angles);
+    pictures::expect_only_texel_colours(image);
+}
+
+void PrintTo(const UnlitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class UnlitViewer : public testing::TestWithParam<UnlitCase> {};
+
+TEST_P(UnlitViewer, LeftTurnsAboutYRightAboutZAndKeysDoNothing)
+{
+    Viewer v(GetParam().name);
+    for (const char *key : {"u", "y", "Left", "Right", "Up", "Down"})
+        v.key(key);
+    EXPECT_TRUE(v.stays_unchanged(0.5));
+
+    const Image tilted = v.after([&] { v.click(left_button); });
+    GetParam().expect(tilted, {0, 15, 0});
+    const Image turned = v.after([&] { v.click(right_button); });
+    GetParam().expect(turned, {15, 15, 0});
+    const Image again = v.after([&] { v.click(left_button); });
+    GetParam().expect(again, {15, 30, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryUnlitViewer, UnlitViewer,
+                         testing::Values(UnlitCase{"Gorvetta", expect_decal_patch},
+                                         UnlitCase{"Jorvantle", expect_decal_patch},
+                                         UnlitCase{"Ezmorrin", expect_floor_and_wall}),
+                         [](const testing::TestParamInfo<UnlitCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
