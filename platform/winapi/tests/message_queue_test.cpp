@@ -1,0 +1,286 @@
+// The message queue and the window life cycle: creation and destruction
+// messages delivered inside the calls, posted and sent messages, the order in
+// which messages come out, paint coalescing and the quit message.
+#include "winapi_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace winapi_test;
+
+namespace {
+
+// Drops whatever the window system queued so far (size, paint, focus), so
+// that a test sees only its own messages.
+void settle() {
+    pump_until([] { return false; }, 0.2);
+    clear_received();
+}
+
+std::vector<UINT> messages_of(const std::vector<Received> &log, HWND window) {
+    std::vector<UINT> result;
+    for (const Received &r : log)
+        if (r.window == window)
+            result.push_back(r.message);
+    return result;
+}
+
+TEST(WindowLifeTest, CreateDeliversNcCreateAndCreateBeforeReturningWithTheCreationData) {
+    clear_received();
+    create_result() = 0;
+    int data = 7;
+    make_window("life"); // registers the class
+    clear_received();
+    HWND w = CreateWindowExA(0, "WinapiTestWindow", "created", WS_OVERLAPPEDWINDOW, 10, 20, 300,
+                             200, nullptr, nullptr, nullptr, &data);
+    ASSERT_NE(w, nullptr);
+    std::vector<UINT> order = messages_of(received(), w);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], static_cast<UINT>(WM_NCCREATE));
+    EXPECT_EQ(order[1], static_cast<UINT>(WM_CREATE));
+    auto *cs = reinterpret_cast<CREATESTRUCTA *>(received()[1].lParam);
+    EXPECT_EQ(cs->lpCreateParams, &data);
+    EXPECT_EQ(cs->x, 10);
+    EXPECT_EQ(cs->y, 20);
+    EXPECT_EQ(cs->cx, 300);
+    EXPECT_EQ(cs->cy, 200);
+    EXPECT_STREQ(cs->lpszName, "created");
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_TRUE(DestroyWindow(w));
+}
+
+TEST(WindowLifeTest, CreateAnsweredWithMinusOneDestroysTheWindowAndGivesNull) {
+    make_window("first");
+    clear_received();
+    create_result() = -1;
+    HWND w = make_window("refused");
+    create_result() = 0;
+    EXPECT_EQ(w, nullptr);
+    ASSERT_FALSE(received().empty());
+    HWND made = received()[0].window;
+    std::vector<UINT> order = messages_of(received(), made);
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[1], static_cast<UINT>(WM_CREATE));
+    EXPECT_EQ(order[2], static_cast<UINT>(WM_DESTROY));
+    EXPECT_EQ(order[3], static_cast<UINT>(WM_NCDESTROY));
+    EXPECT_FALSE(IsWindow(made));
+}
+
+TEST(WindowLifeTest, DestroyDeliversDestroyBeforeReturningAndDropsItsQueuedMessages) {
+    HWND w = make_window("doomed");
+    HWND other = make_window("other");
+    ASSERT_TRUE(w && other);
+    ShowWindow(w, SW_SHOW);
+    settle();
+    ASSERT_TRUE(PostMessageA(w, WM_USER + 1, 0, 0));
+    ASSERT_TRUE(PostMessageA(other, WM_USER + 2, 0, 0));
+    InvalidateRect(w, nullptr, FALSE);
+    clear_received();
+    EXPECT_TRUE(DestroyWindow(w));
+    std::vector<UINT> order = messages_of(received(), w);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[order.size() - 2], static_cast<UINT>(WM_DESTROY));
+    EXPECT_EQ(order.back(), static_cast<UINT>(WM_NCDESTROY));
+    EXPECT_FALSE(IsWindow(w));
+    // Neither the posted message nor the paint of the dead window comes out.
+    MSG m;
+    std::vector<UINT> out;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        EXPECT_NE(m.hwnd, w);
+        out.push_back(m.message);
+    }
+    EXPECT_NE(std::find(out.begin(), out.end(), WM_USER + 2), out.end());
+    // A handle that is gone is refused, never used.
+    EXPECT_FALSE(DestroyWindow(w));
+    EXPECT_FALSE(PostMessageA(w, WM_USER, 0, 0));
+    EXPECT_EQ(SendMessageA(w, WM_USER, 0, 0), 0);
+    EXPECT_EQ(GetDC(w), nullptr);
+    DestroyWindow(other);
+}
+
+TEST(MessageQueueTest, PostedMessagesComeOutInOrderAndSentOnesRunAtOnce) {
+    HWND w = make_window("queue");
+    settle();
+    for (UINT i = 0; i < 5; ++i)
+        PostMessageA(w, WM_USER + i, i, static_cast<LPARAM>(10 * i));
+    // A sent message overtakes everything that waits.
+    EXPECT_EQ(SendMessageA(w, WM_USER + 100, 1, 2), 0);
+    ASSERT_EQ(received().size(), 1u);
+    EXPECT_EQ(received()[0].message, WM_USER + 100u);
+
+    MSG m;
+    // Looking without taking leaves the message first in line.
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, WM_USER + 0u);
+    for (UINT i = 0; i < 5; ++i) {
+        ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(m.hwnd, w);
+        EXPECT_EQ(m.message, WM_USER + i);
+        EXPECT_EQ(m.wParam, i);
+        EXPECT_EQ(m.lParam, static_cast<LPARAM>(10 * i));
+    }
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    DestroyWindow(w);
+}
+
+TEST(MessageQueueTest, FiltersByWindowAndRangeAndThreadMessagesHaveNoWindow) {
+    HWND a = make_window("a");
+    HWND b = make_window("b");
+    settle();
+    PostMessageA(a, WM_USER + 1, 0, 0);
+    PostMessageA(b, WM_USER + 2, 0, 0);
+    PostMessageA(nullptr, WM_USER + 3, 0, 0);
+    PostMessageA(a, WM_USER + 4, 0, 0);
+    HWND thread_only = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
+    struct Case {
+        HWND window;
+        UINT low, high;
+        UINT expected; // 0: nothing
+    } cases[] = {
+        {b, 0, 0, WM_USER + 2},
+        {thread_only, 0, 0, WM_USER + 3},
+        {a, WM_USER + 4, WM_USER + 10, WM_USER + 4},
+        {nullptr, WM_USER + 5, WM_USER + 10, 0},
+        {nullptr, 0, 0, WM_USER + 1},
+    };
+    for (const Case &c : cases) {
+        MSG m{};
+        BOOL got = PeekMessageA(&m, c.window, c.low, c.high, PM_REMOVE);
+        EXPECT_EQ(got != FALSE, c.expected != 0) << "expected " << c.expected;
+        if (got) {
+            EXPECT_EQ(m.message, c.expected);
+        }
+    }
+    DestroyWindow(a);
+    DestroyWindow(b);
+}
+
+TEST(MessageQueueTest, ManyInvalidationsGiveOnePaintAfterEverythingElse) {
+    HWND w = make_window("paint");
+    ShowWindow(w, SW_SHOW);
+    settle();
+    RECT r1{10, 10, 20, 20}, r2{50, 5, 60, 40};
+    InvalidateRect(w, &r1, FALSE);
+    PostMessageA(w, WM_USER + 1, 0, 0);
+    InvalidateRect(w, &r2, FALSE);
+    InvalidateRect(w, &r1, FALSE);
+    PostMessageA(w, WM_USER + 2, 0, 0);
+
+    MSG m;
+    std::vector<UINT> out;
+    RECT painted{};
+    int paints = 0;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        out.push_back(m.message);
+        if (m.message == WM_PAINT) {
+            ++paints;
+            PAINTSTRUCT ps;
+            BeginPaint(m.hwnd, &ps);
+            painted = ps.rcPaint;
+            EndPaint(m.hwnd, &ps);
+        }
+    }
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], WM_USER + 1u);
+    EXPECT_EQ(out[1], WM_USER + 2u);
+    EXPECT_EQ(out[2], static_cast<UINT>(WM_PAINT));
+    EXPECT_EQ(paints, 1);
+    // The paint covers every invalidated rectangle.
+    EXPECT_EQ(painted.left, 10);
+    EXPECT_EQ(painted.top, 5);
+    EXPECT_EQ(painted.right, 60);
+    EXPECT_EQ(painted.bottom, 40);
+    DestroyWindow(w);
+}
+
+TEST(MessageQueueTest, PaintRepeatsUntilValidatedAndHiddenWindowsGetNone) {
+    HWND w = make_window("unvalidated");
+    settle();
+    MSG m;
+    InvalidateRect(w, nullptr, FALSE);
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << "hidden windows are not painted";
+    ShowWindow(w, SW_SHOW);
+    pump_until([] { return false; }, 0.2);
+    InvalidateRect(w, nullptr, FALSE);
+    // Taking WM_PAINT does not validate: it comes again until BeginPaint.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(m.message, static_cast<UINT>(WM_PAINT));
+    }
+    // DefWindowProcA validates.
+    DispatchMessageA(&m);
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    // UpdateWindow paints at once, through the procedure, when something is invalid.
+    clear_received();
+    UpdateWindow(w);
+    EXPECT_TRUE(received_of(WM_PAINT).empty());
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(received_of(WM_PAINT).size(), 1u);
+    EXPECT_EQ(received_of(WM_ERASEBKGND).size(), 1u);
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    DestroyWindow(w);
+}
+
+TEST(MessageQueueTest, QuitComesAfterPostedMessagesAndBeforePaintThenOnlyOnce) {
+    HWND w = make_window("quit");
+    ShowWindow(w, SW_SHOW);
+    settle();
+    InvalidateRect(w, nullptr, FALSE);
+    PostQuitMessage(3);
+    PostMessageA(w, WM_USER + 1, 0, 0);
+    MSG m;
+    ASSERT_EQ(GetMessageA(&m, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(m.message, WM_USER + 1u);
+    EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(m.wParam, 3u);
+    ASSERT_EQ(GetMessageA(&m, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_PAINT));
+    DispatchMessageA(&m);
+    DestroyWindow(w);
+}
+
+TEST(MessageQueueTest, GetMessageBlocksUntilAnotherThreadPosts) {
+    HWND w = make_window("blocked");
+    settle();
+    std::atomic<bool> posted{false};
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        posted = true;
+        PostMessageA(w, WM_USER + 9, 0, 0);
+    });
+    MSG m;
+    BOOL got = GetMessageA(&m, nullptr, 0, 0);
+    bool was_posted = posted;
+    poster.join();
+    EXPECT_TRUE(was_posted) << "returned before anything was posted";
+    EXPECT_EQ(got, TRUE);
+    EXPECT_EQ(m.message, WM_USER + 9u);
+    // WaitMessage returns once something waits, without taking it.
+    PostMessageA(w, WM_USER + 10, 0, 0);
+    EXPECT_TRUE(WaitMessage());
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_USER + 10u);
+    EXPECT_EQ(GetMessageA(&m, reinterpret_cast<HWND>(&m), 0, 0), -1) << "no such window";
+    DestroyWindow(w);
+}
+
+TEST(MessageQueueTest, CloseGoesThroughDefaultProcessingToDestroy) {
+    HWND w = make_window("closing");
+    settle();
+    PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    pump_until([w] { return !IsWindow(w); }, 1.0);
+    std::vector<UINT> order = messages_of(received(), w);
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(order[0], static_cast<UINT>(WM_SYSCOMMAND));
+    EXPECT_EQ(order[1], static_cast<UINT>(WM_CLOSE));
+    EXPECT_EQ(order[order.size() - 2], static_cast<UINT>(WM_DESTROY));
+    EXPECT_FALSE(IsWindow(w));
+}
+
+} // namespace

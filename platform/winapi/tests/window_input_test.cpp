@@ -1,0 +1,329 @@
+// Windows on the X server as window managers and users see them: place,
+// size, title and class; real key and button events through XTest arriving
+// as key, character and mouse messages; size changes, minimising, exposure
+// and close requests.
+#include "winapi_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+using namespace winapi_test;
+
+namespace {
+
+const DWORD previous_state_bit = 1u << 30;
+const DWORD transition_bit = 1u << 31;
+
+struct Shown {
+    HWND window = nullptr;
+    harness::WindowId x_window = 0;
+};
+
+Shown show(harness::Desktop &desktop, const char *title, int x = 0, int y = 0, int width = 200,
+           int height = 150) {
+    Shown s;
+    s.window = make_window(title, x, y, width, height);
+    ShowWindow(s.window, SW_SHOW);
+    s.x_window = desktop.find_window(title);
+    desktop.focus(s.x_window);
+    pump_until([] { return false; }, 0.2);
+    clear_received();
+    return s;
+}
+
+bool has(UINT message) { return !received_of(message).empty(); }
+
+DWORD bits(const Received &r) { return static_cast<DWORD>(r.lParam); }
+
+TEST(WindowPlaceTest, ShownWindowHasItsPlaceClientSizeTitleAndClass) {
+    harness::Desktop desktop(server());
+    clear_received();
+    HWND w = make_window("Placed Window", 30, 40, 200, 150);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(ShowWindow(w, SW_SHOW));
+    // The first show sends the client size before it returns.
+    auto sizes = received_of(WM_SIZE);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].wParam, static_cast<WPARAM>(SIZE_RESTORED));
+    EXPECT_EQ(LOWORD(sizes[0].lParam), 200);
+    EXPECT_EQ(HIWORD(sizes[0].lParam), 150);
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_TRUE(ShowWindow(w, SW_SHOW));
+
+    harness::WindowId x = desktop.find_window("Placed Window");
+    ASSERT_NE(x, 0u);
+    harness::Geometry g = desktop.geometry(x);
+    EXPECT_EQ(g.x, 30);
+    EXPECT_EQ(g.y, 40);
+    EXPECT_EQ(g.width, 200);
+    EXPECT_EQ(g.height, 150);
+    EXPECT_EQ(desktop.text_property(x, "WM_NAME"), "Placed Window");
+    EXPECT_EQ(desktop.text_property(x, "_NET_WM_NAME"), "Placed Window");
+    auto cls = desktop.window_class(x);
+    EXPECT_EQ(cls[0], "winapi_test");
+    EXPECT_EQ(cls[1], "WinapiTestWindow");
+    RECT r;
+    ASSERT_TRUE(GetClientRect(w, &r));
+    EXPECT_EQ(r.right, 200);
+    EXPECT_EQ(r.bottom, 150);
+
+    SetWindowTextA(w, "Renamed");
+    desktop.sync();
+    EXPECT_EQ(desktop.text_property(x, "_NET_WM_NAME"), "Renamed");
+    DestroyWindow(w);
+    desktop.sync();
+    EXPECT_FALSE(desktop.exists(x));
+}
+
+TEST(KeyboardTest, KeysGiveVirtualKeysAndTypedCharactersCaseKept) {
+    harness::Desktop desktop(server());
+    Shown s = show(desktop, "keys");
+    struct Case {
+        const char *key;
+        std::vector<std::string> modifiers;
+        int vk;
+        int character; // -1: the key types none
+    } cases[] = {
+        {"Left", {}, VK_LEFT, -1},
+        {"Left", {"Shift_L"}, VK_LEFT, -1},
+        {"Up", {"Control_L"}, VK_UP, -1},
+        {"Right", {"Shift_L", "Control_L"}, VK_RIGHT, -1},
+        {"Down", {"Shift_R"}, VK_DOWN, -1},
+        {"u", {}, 'U', 'u'},
+        {"u", {"Shift_L"}, 'U', 'U'},
+        {"y", {}, 'Y', 'y'},
+        {"5", {}, '5', '5'},
+        {"Escape", {}, VK_ESCAPE, 27},
+        {"Return", {}, VK_RETURN, 13},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " with " + std::to_string(c.modifiers.size()) +
+                     " modifiers");
+        clear_received();
+        desktop.key(c.key, c.modifiers);
+        ASSERT_TRUE(pump_until([&] {
+            for (const Received &r : received_of(WM_KEYUP))
+                if (static_cast<int>(r.wParam) == c.vk)
+                    return true;
+            return false;
+        }));
+        // The key's own messages, in order: down, its character, up.
+        std::vector<Received> own;
+        for (const Received &r : received())
+            if (((r.message == WM_KEYDOWN || r.message == WM_KEYUP) &&
+                 static_cast<int>(r.wParam) == c.vk) ||
+                r.message == WM_CHAR)
+                own.push_back(r);
+        ASSERT_EQ(own.size(), c.character < 0 ? 2u : 3u);
+        EXPECT_EQ(own.front().message, static_cast<UINT>(WM_KEYDOWN));
+        EXPECT_EQ(bits(own.front()) & 0xFFFFu, 1u) << "repeat count";
+        EXPECT_EQ(bits(own.front()) & (previous_state_bit | transition_bit), 0u);
+        if (c.character >= 0) {
+            EXPECT_EQ(own[1].message, static_cast<UINT>(WM_CHAR));
+            EXPECT_EQ(static_cast<int>(own[1].wParam), c.character);
+        }
+        EXPECT_EQ(own.back().message, static_cast<UINT>(WM_KEYUP));
+        EXPECT_EQ(bits(own.back()) & (previous_state_bit | transition_bit),
+                  previous_state_bit | transition_bit);
+    }
+    DestroyWindow(s.window);
+}
+
+TEST(KeyboardTest, CapsLockTypesCapitalsAndAltKeysAreSystemKeys) {
+    harness::Desktop desktop(server());
+    Shown s = show(desktop, "caps");
+    desktop.key("Caps_Lock");
+    desktop.key("u");
+    desktop.key("Caps_Lock");
+    ASSERT_TRUE(pump_until([] { return received_of(WM_KEYUP).size() >= 3; }));
+    auto chars = received_of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('U'));
+
+    clear_received();
+    desktop.key("e", {"Alt_L"});
+    ASSERT_TRUE(pump_until([] {
+        for (const Received &r : received_of(WM_SYSKEYUP))
+            if (r.wParam == static_cast<WPARAM>(VK_MENU))
+                return true;
+        return false;
+    }));
+    auto sys = received_of(WM_SYSKEYDOWN);
+    ASSERT_FALSE(sys.empty());
+    EXPECT_EQ(sys.back().wParam, static_cast<WPARAM>('E'));
+    EXPECT_NE(bits(sys.back()) & (1u << 29), 0u) << "context code: Alt held";
+    EXPECT_FALSE(has(WM_CHAR));
+    ASSERT_EQ(received_of(WM_SYSCHAR).size(), 1u);
+    EXPECT_EQ(received_of(WM_SYSCHAR)[0].wParam, static_cast<WPARAM>('e'));
+    DestroyWindow(s.window);
+}
+
+TEST(KeyboardTest, HeldKeyRepeatsWithThePreviousStateBitAndOneRelease) {
+    harness::Desktop desktop(server());
+    Shown s = show(desktop, "repeat");
+    desktop.key_down("y");
+    bool repeated = pump_until([] { return received_of(WM_KEYDOWN).size() >= 3; }, 10.0);
+    desktop.key_up("y");
+    ASSERT_TRUE(repeated);
+    ASSERT_TRUE(pump_until([] { return has(WM_KEYUP); }));
+    auto downs = received_of(WM_KEYDOWN);
+    EXPECT_EQ(bits(downs[0]) & previous_state_bit, 0u);
+    for (size_t i = 1; i < downs.size(); ++i) {
+        EXPECT_EQ(downs[i].wParam, static_cast<WPARAM>('Y'));
+        EXPECT_NE(bits(downs[i]) & previous_state_bit, 0u) << "repeat " << i;
+        EXPECT_EQ(bits(downs[i]) & transition_bit, 0u);
+    }
+    EXPECT_EQ(received_of(WM_CHAR).size(), downs.size()) << "every repeat types again";
+    EXPECT_EQ(received_of(WM_KEYUP).size(), 1u);
+    DestroyWindow(s.window);
+}
+
+TEST(MouseTest, ButtonsAndMovesCarryClientCoordinatesAndAPressCapturesUntilRelease) {
+    harness::Desktop desktop(server());
+    Shown s = show(desktop, "mouse", 0, 0, 200, 150);
+    struct Click {
+        int x_button;
+        UINT down, up;
+        WPARAM held;
+        int x, y;
+    } clicks[] = {
+        {1, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 10, 20},
+        {3, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 199, 0},
+        {2, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, 0, 149},
+    };
+    for (const Click &c : clicks) {
+        SCOPED_TRACE(c.x_button);
+        clear_received();
+        desktop.click(s.x_window, c.x, c.y, c.x_button);
+        ASSERT_TRUE(pump_until([&] { return has(c.up); }));
+        auto down = received_of(c.down), up = received_of(c.up);
+        ASSERT_EQ(down.size(), 1u);
+        EXPECT_EQ(GET_X_LPARAM(down[0].lParam), c.x);
+        EXPECT_EQ(GET_Y_LPARAM(down[0].lParam), c.y);
+        EXPECT_EQ(down[0].wParam & c.held, c.held);
+        EXPECT_EQ(GET_X_LPARAM(up[0].lParam), c.x);
+        EXPECT_EQ(GET_Y_LPARAM(up[0].lParam), c.y);
+        EXPECT_EQ(up[0].wParam & c.held, 0u);
+    }
+
+    // A held button keeps the mouse: moves outside the client area still come,
+    // in client coordinates, and so does the release.
+    clear_received();
+    desktop.move_mouse(s.x_window, 50, 60);
+    desktop.button_down(1);
+    desktop.move_mouse(s.x_window, 260, 190);
+    ASSERT_TRUE(pump_until([] {
+        auto moves = received_of(WM_MOUSEMOVE);
+        return !moves.empty() && GET_X_LPARAM(moves.back().lParam) == 260;
+    }));
+    auto moves = received_of(WM_MOUSEMOVE);
+    EXPECT_EQ(GET_Y_LPARAM(moves.back().lParam), 190);
+    EXPECT_EQ(moves.back().wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
+    desktop.button_up(1);
+    ASSERT_TRUE(pump_until([] { return has(WM_LBUTTONUP); }));
+    EXPECT_EQ(GET_X_LPARAM(received_of(WM_LBUTTONUP)[0].lParam), 260);
+    // Released: moves outside no longer reach the window.
+    clear_received();
+    desktop.move_mouse(s.x_window, 300, 250);
+    desktop.move_mouse(s.x_window, 320, 260);
+    pump_until([] { return false; }, 0.3);
+    EXPECT_FALSE(has(WM_MOUSEMOVE));
+
+    // SetCapture takes the mouse without a button, until ReleaseCapture.
+    EXPECT_EQ(SetCapture(s.window), nullptr);
+    EXPECT_EQ(GetCapture(), s.window);
+    desktop.move_mouse(s.x_window, 330, 270);
+    ASSERT_TRUE(pump_until([] { return has(WM_MOUSEMOVE); }));
+    EXPECT_EQ(GET_X_LPARAM(received_of(WM_MOUSEMOVE).back().lParam), 330);
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(has(WM_CAPTURECHANGED));
+    clear_received();
+    desktop.move_mouse(s.x_window, 340, 280);
+    pump_until([] { return false; }, 0.3);
+    EXPECT_FALSE(has(WM_MOUSEMOVE));
+    DestroyWindow(s.window);
+}
+
+TEST(WindowSizeTest, ResizeMinimiseAndRestoreGiveSizeMessagesAndPaintsOnlyWhenShown) {
+    harness::Desktop desktop(server());
+    Shown s = show(desktop, "sizes");
+    desktop.resize(s.x_window, 320, 240);
+    ASSERT_TRUE(pump_until([] { return has(WM_SIZE); }));
+    auto size = received_of(WM_SIZE).back();
+    EXPECT_EQ(size.wParam, static_cast<WPARAM>(SIZE_RESTORED));
+    EXPECT_EQ(LOWORD(size.lParam), 320);
+    EXPECT_EQ(HIWORD(size.lParam), 240);
+    RECT r;
+    GetClientRect(s.window, &r);
+    EXPECT_EQ(r.right, 320);
+    EXPECT_EQ(r.bottom, 240);
+    EXPECT_EQ(desktop.geometry(s.x_window).width, 320);
+
+    clear_received();
+    desktop.iconify(s.x_window);
+    ASSERT_TRUE(pump_until([] { return has(WM_SIZE); }));
+    size = received_of(WM_SIZE).back();
+    EXPECT_EQ(size.wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+    EXPECT_EQ(size.lParam, 0);
+    EXPECT_TRUE(IsIconic(s.window));
+    GetClientRect(s.window, &r);
+    EXPECT_EQ(r.right, 0);
+    EXPECT_EQ(r.bottom, 0);
+    InvalidateRect(s.window, nullptr, FALSE);
+    pump_until([] { return false; }, 0.3);
+    EXPECT_FALSE(has(WM_PAINT)) << "a minimised window is not painted";
+
+    clear_received();
+    desktop.restore(s.x_window);
+    ASSERT_TRUE(pump_until([] { return has(WM_SIZE) && has(WM_PAINT); }));
+    size = received_of(WM_SIZE).back();
+    EXPECT_EQ(size.wParam, static_cast<WPARAM>(SIZE_RESTORED));
+    EXPECT_EQ(LOWORD(size.lParam), 320);
+    EXPECT_EQ(HIWORD(size.lParam), 240);
+    EXPECT_FALSE(IsIconic(s.window));
+    DestroyWindow(s.window);
+}
+
+TEST(WindowSizeTest, UncoveredPartOfTheClientAreaBecomesInvalid) {
+    harness::Desktop desktop(server());
+    Shown below = show(desktop, "below", 0, 0, 200, 150);
+    HWND above = make_window("above", 50, 40, 100, 60);
+    ShowWindow(above, SW_SHOW);
+    pump_until([] { return false; }, 0.2);
+    RECT r;
+    EXPECT_FALSE(GetUpdateRect(below.window, &r, FALSE));
+    DestroyWindow(above);
+    // Look, without dispatching, until the exposure has come in.
+    MSG m;
+    bool painted = false;
+    for (int i = 0; i < 400 && !painted; ++i) {
+        painted = PeekMessageA(&m, below.window, WM_PAINT, WM_PAINT, PM_NOREMOVE);
+        if (!painted)
+            usleep(5000);
+    }
+    ASSERT_TRUE(painted);
+    ASSERT_TRUE(GetUpdateRect(below.window, &r, FALSE));
+    EXPECT_EQ(r.left, 50);
+    EXPECT_EQ(r.top, 40);
+    EXPECT_EQ(r.right, 150);
+    EXPECT_EQ(r.bottom, 100);
+    DestroyWindow(below.window);
+}
+
+TEST(WindowSizeTest, CloseRequestFromTheWindowManagerEndsInDestroy) {
+    harness::Desktop desktop(server());
+    Shown s = show(desktop, "close me");
+    desktop.request_close(s.x_window);
+    ASSERT_TRUE(pump_until([&] { return !IsWindow(s.window); }));
+    EXPECT_TRUE(has(WM_CLOSE));
+    EXPECT_TRUE(has(WM_DESTROY));
+    auto sys = received_of(WM_SYSCOMMAND);
+    ASSERT_EQ(sys.size(), 1u);
+    EXPECT_EQ(sys[0].wParam, static_cast<WPARAM>(SC_CLOSE));
+}
+
+} // namespace
