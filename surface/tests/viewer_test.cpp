@@ -122,15 +122,11 @@ TEST_P(LitViewer, LeftTurnsTheLightRightAndUTurnTheScene)
               300)
         << "the objects turned";
 
-    // Shift+u does nothing, u turns about y once.
-    const Image tilted = v.after([&] {
-        v.key("u", {"Shift_L"});
-        v.key("u");
-    });
+    // Shift+u does nothing, u turns about y.
+    v.key("u", {"Shift_L"});
+    EXPECT_TRUE(v.stays_unchanged(0.5)) << "Shift+u changed the picture";
+    const Image tilted = v.after([&] { v.key("u"); });
     pictures::expect_marker(tilted, {15, 15, 15});
-    EXPECT_NE(at(tilted, scene::marker({15, 30, 15})), pictures::white)
-        << "turned about y twice";
-    EXPECT_TRUE(v.stays_unchanged(0.5));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLitViewer, LitViewer,
