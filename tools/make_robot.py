@@ -138,11 +138,11 @@ def robot():
     return [
         prism(base_outline, -38, -9),
         box(-8, 42, -7, 7, -7, 7),     # upper arm
-        box(36, 62, -5, 5, -5, 5),     # forearm
-        box(60, 63, -6, 6, -6, 6),     # wrist
-        box(63, 65, -11, 11, -4, 4),   # palm
-        box(65, 71, 7, 10, -2.5, 2.5),   # finger on the +y side
-        box(65, 71, -10, -7, -2.5, 2.5),  # finger on the -y side
+        box(36, 60, -5, 5, -5, 5),     # forearm
+        box(58, 64, -6, 6, -6, 6),     # wrist
+        box(64, 66, -11, 11, -4, 4),   # palm
+        box(66, 71, 7, 10, -2.5, 2.5),   # finger on the +y side
+        box(66, 71, -10, -7, -2.5, 2.5),  # finger on the -y side
     ]
 
 

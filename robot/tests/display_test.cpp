@@ -67,15 +67,15 @@ TEST_F(RobotDisplay, DrawsEachPartInItsColourWhereItsJointsPutIt) {
         char hue;
     } cases[] = {
         {{0, 0, 0}, {0, 0, -23.5}, 'r'},     {{0, 0, 0}, {17, 0, 0}, 'b'},
-        {{0, 0, 0}, {51, 0, 0}, 'g'},        {{0, 0, 0}, {61.5, 0, 0}, 'r'},
-        {{90, 0, 0}, {0, 17, 0}, 'b'},       {{90, 0, 0}, {0, 51, 0}, 'g'},
-        {{90, 0, 0}, {0, 61.5, 0}, 'r'},     {{90, 0, 0}, {30, 0, 3}, 'k'},
-        {{0, 90, 0}, {0, 0, 17}, 'b'},       {{0, 90, 0}, {0, 0, 51}, 'g'},
-        {{0, 90, 0}, {0, 0, 61.5}, 'r'},     {{0, 90, 0}, {0, 0, -23.5}, 'r'},
+        {{0, 0, 0}, {50, 0, 0}, 'g'},        {{0, 0, 0}, {61, 0, 0}, 'r'},
+        {{90, 0, 0}, {0, 17, 0}, 'b'},       {{90, 0, 0}, {0, 50, 0}, 'g'},
+        {{90, 0, 0}, {0, 61, 0}, 'r'},     {{90, 0, 0}, {30, 0, 3}, 'k'},
+        {{0, 90, 0}, {0, 0, 17}, 'b'},       {{0, 90, 0}, {0, 0, 50}, 'g'},
+        {{0, 90, 0}, {0, 0, 61}, 'r'},     {{0, 90, 0}, {0, 0, -23.5}, 'r'},
         {{0, 0, 90}, {17, 0, 0}, 'b'},       {{0, 0, 90}, {44.5, 0, 10}, 'g'},
-        {{0, 0, 90}, {40, 0, 24}, 'r'},      {{0, 0, 90}, {51, 0, 0}, 'k'},
+        {{0, 0, 90}, {40, 0, 21}, 'r'},      {{0, 0, 90}, {50, 0, 0}, 'k'},
         {{0, 0, -90}, {40, 0, -18}, 'g'},    {{-90, 0, 0}, {0, -17, 0}, 'b'},
-        {{180, 0, 0}, {-17, 0, 0}, 'b'},     {{180, 0, 0}, {-51, 0, 0}, 'g'},
+        {{180, 0, 0}, {-17, 0, 0}, 'b'},     {{180, 0, 0}, {-56, 0, 0}, 'g'},
     };
     for (const Case &c : cases) {
         const harness::Image image = draw(c.pose);
@@ -91,11 +91,23 @@ TEST_F(RobotDisplay, DrawsEachPartInItsColourWhereItsJointsPutIt) {
 TEST_F(RobotDisplay, FollowsTheChainOfJointsInMixedPoses) {
     for (const Pose &pose : {Pose{-40, 30, -40}, Pose{130, -20, 50}, Pose{-70, 20, 40}}) {
         const harness::Image image = draw(pose);
-        for (const auto &probe : robot_scene::probes) {
-            const harness::Pixel at = robot_scene::project(pose, probe.part, probe.point);
+        for (const auto &probe : robot_scene::all_parts()) {
+            const harness::Pixel at = robot_scene::project(pose, probe);
             EXPECT_EQ(robot_scene::hue_at(image, at), probe.hue)
                 << robot_scene::describe(pose) << ", part " << probe.part << " at "
                 << robot_scene::describe(at);
+        }
+    }
+}
+
+// The poses that the end-to-end tests reach with keys and buttons.
+TEST_F(RobotDisplay, ShowsTheTurnedPosesAsTheirProbesSay) {
+    for (const auto &view : robot_scene::turned_poses()) {
+        const harness::Image image = draw(view.pose);
+        for (const auto &probe : view.probes) {
+            const harness::Pixel at = robot_scene::project(view.pose, probe);
+            EXPECT_EQ(robot_scene::hue_at(image, at), probe.hue)
+                << view.name << ", part " << probe.part << " at " << robot_scene::describe(at);
         }
     }
 }

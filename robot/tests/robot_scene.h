@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace robot_scene {
 
@@ -59,20 +60,64 @@ inline harness::Pixel project_world(const Point &p, int width = 400, int height 
 // stretch between the upper arm and the wrist, and of the wrist.
 const Point base_middle{0, 0, -23.5};
 const Point upper_arm_middle{17, 0, 0};
-const Point forearm_middle{51, 0, 0};
-const Point wrist_middle{61.5, 0, 0};
+const Point forearm_middle{50, 0, 0};
+const Point wrist_middle{61, 0, 0};
 
-struct Probe {
+// Turned poses and points that show where the parts went. A probe names a
+// part and a point of it before the turns; part -1 is a point of the world
+// where nothing may be seen any more ('k', the background).
+struct PoseProbe {
     int part;
     Point point;
-    char hue; // 'r', 'g' or 'b'
+    char hue;
 };
-const Probe probes[] = {
-    {0, base_middle, 'r'},
-    {1, upper_arm_middle, 'b'},
-    {2, forearm_middle, 'g'},
-    {3, wrist_middle, 'r'},
+struct PoseView {
+    const char *name;
+    Pose pose;
+    std::vector<PoseProbe> probes;
 };
+
+inline const std::vector<PoseProbe> &all_parts() {
+    static const std::vector<PoseProbe> list = {
+        {0, base_middle, 'r'}, {1, upper_arm_middle, 'b'}, {2, forearm_middle, 'g'},
+        {3, wrist_middle, 'r'}};
+    return list;
+}
+
+inline std::vector<PoseProbe> all_parts_and(const std::vector<PoseProbe> &more) {
+    std::vector<PoseProbe> list = all_parts();
+    list.insert(list.end(), more.begin(), more.end());
+    return list;
+}
+
+// Where the probes lie in the window for the pose.
+inline harness::Pixel project(const Pose &pose, const PoseProbe &probe, int width = 400,
+                              int height = 400) {
+    if (probe.part < 0)
+        return project_world(probe.point, width, height);
+    return project(pose, probe.part, probe.point, width, height);
+}
+
+// The forearm turned up (joint 3 at 90) or down (-90) hides the usual forearm
+// probe behind the hand, or the wrist behind the forearm: those poses look at
+// the forearm's face towards +x and at the palm instead.
+inline const std::vector<PoseView> &turned_poses() {
+    static const std::vector<PoseView> list = {
+        {"Joint1At90", {90, 0, 0}, all_parts_and({{-1, {30, 0, 3}, 'k'}})},
+        {"Joint1AtMinus50", {-50, 0, 0}, all_parts_and({{-1, forearm_middle, 'k'}})},
+        {"Joint2At90", {0, 90, 0}, all_parts_and({{-1, forearm_middle, 'k'}})},
+        {"Joint2AtMinus30", {0, -30, 0}, all_parts_and({{-1, forearm_middle, 'k'}})},
+        {"Joint3At90",
+         {0, 0, 90},
+         {{0, base_middle, 'r'}, {1, upper_arm_middle, 'b'}, {2, {50, 0, -4.5}, 'g'},
+          {3, wrist_middle, 'r'}, {-1, forearm_middle, 'k'}}},
+        {"Joint3AtMinus90",
+         {0, 0, -90},
+         {{0, base_middle, 'r'}, {1, upper_arm_middle, 'b'}, {2, {50, 0, 4.5}, 'g'},
+          {4, {65, 8, 0}, 'r'}, {-1, forearm_middle, 'k'}}},
+    };
+    return list;
+}
 
 // The lit colour's hue: 'r', 'g' or 'b' when one channel is bright and the
 // others dim (the grey highlights add a little to all three), 'k' for the
