@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "harness/harness.h"
+#include "screen_reading.h"
 
 namespace {
 
@@ -275,10 +276,12 @@ TEST(ViewerWithoutModel, NeverShowsItsWindowAndEndsWithStatusOne)
     char folder[] = "/tmp/yulvenar-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     harness::Xvfb server;
-    harness::Desktop desktop(server);
+    screen::MapWatcher maps(server);
     harness::Program program(server, "Yulvenar", folder);
     EXPECT_EQ(program.wait_exit(10.0), 1);
     EXPECT_NE(program.output().find("robot.dat"), std::string::npos) << program.output();
-    EXPECT_EQ(desktop.find_window(title, 0.5), 0u);
+    maps.update();
+    EXPECT_FALSE(maps.created().empty()) << "the window was made";
+    EXPECT_TRUE(maps.mapped().empty()) << "and never shown";
     rmdir(folder);
 }
