@@ -59,18 +59,20 @@ struct Parameter {
 const Parameter lit_probes[] = {{0.95, 0.5}, {0.65, 0.9}, {0.55, 0.15}, {0.85, 0.85},
                                 {0.85, 0.15}, {0.35, 0.5}};
 
-inline void expect_marker(const harness::Image &image, const scene::Angles &angles)
+inline void expect_marker(const harness::Image &image, const scene::Angles &angles,
+                          scene::Size size = {})
 {
-    const scene::Spot spot = scene::marker(angles);
+    const scene::Spot spot = scene::marker(angles, size);
     const Rgb c = at(image, spot);
     EXPECT_EQ(c, white) << "light marker: " << describe(spot, c);
 }
 
-inline void expect_lit_patch(const harness::Image &image, const scene::Angles &angles)
+inline void expect_lit_patch(const harness::Image &image, const scene::Angles &angles,
+                             scene::Size size = {})
 {
     for (const Parameter &p : lit_probes) {
         const patch::Point point = patch::at(p.s, p.t);
-        const scene::Spot spot = scene::project(angles, point.x, point.y, point.z);
+        const scene::Spot spot = scene::project(angles, point.x, point.y, point.z, size);
         const Rgb c = at(image, spot);
         EXPECT_TRUE(lit_front(c)) << "patch at (s, t) = (" << p.s << ", " << p.t
                                   << "): " << describe(spot, c);

@@ -26,22 +26,27 @@ inline harness::Matrix modelview(const Angles &a)
 }
 
 struct Spot {
-    int x, y; // pixel of a 400 x 400 client area, from the top-left corner
+    int x, y; // pixel of the client area, from the top-left corner
 };
 
-inline Spot project(const Angles &a, double x, double y, double z)
+struct Size {
+    int width = 400, height = 400;
+};
+
+inline Spot project(const Angles &a, double x, double y, double z, Size size = {})
 {
-    const harness::Pixel p = harness::project(harness::perspective(30, 1, 10, 1000),
-                                              modelview(a), 400, 400, x, y, z);
+    const double aspect = static_cast<double>(size.width) / size.height;
+    const harness::Pixel p = harness::project(harness::perspective(30, aspect, 10, 1000),
+                                              modelview(a), size.width, size.height, x, y, z);
     return {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))};
 }
 
 // Light 1 and its marker: (50, 0, 50) turned by the light angle about the
 // scene's z axis.
-inline Spot marker(const Angles &a)
+inline Spot marker(const Angles &a, Size size = {})
 {
     const double r = a.light * M_PI / 180;
-    return project(a, 50 * std::cos(r), 50 * std::sin(r), 50);
+    return project(a, 50 * std::cos(r), 50 * std::sin(r), 50, size);
 }
 
 } // namespace scene

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -25,9 +28,13 @@ using scene::Angles;
 constexpr int left_button = 1;
 constexpr int right_button = 3; // X numbering
 
-// A viewer running on its own server, with its first picture settled.
+// A viewer running on its own server, with its first picture settled; a
+// window manager runs there when asked for.
 struct Viewer {
-    explicit Viewer(const std::string &name) : program(server, name), desktop(server)
+    explicit Viewer(const std::string &name, bool with_window_manager = false)
+        : window_manager(with_window_manager ? std::make_unique<harness::WindowManager>(server)
+                                             : nullptr),
+          program(server, name), desktop(server)
     {
         window = desktop.find_window(name);
         if (!window)
@@ -64,6 +71,7 @@ struct Viewer {
     }
 
     harness::Xvfb server;
+    std::unique_ptr<harness::WindowManager> window_manager;
     harness::Program program;
     harness::Desktop desktop;
     harness::WindowId window = 0;
@@ -145,6 +153,31 @@ TEST(SurfaceViewer, HoskwindPatchTurnsAboutZAndY)
     const Image tilted = v.after([&] { v.key("u"); });
     pictures::expect_lit_patch(tilted, {15, 15, 0});
     pictures::expect_marker(tilted, {15, 15, 0});
+}
+
+TEST(SurfaceViewer, HoskwindKeepsItsProportionsWhenResizedAndRestored)
+{
+    Viewer v("Hoskwind", true);
+    const Image square = v.picture;
+    const scene::Size wide{400, 200};
+    const Image resized = v.after([&] { v.desktop.resize(v.window, wide.width, wide.height); });
+    ASSERT_EQ(resized.width, wide.width);
+    ASSERT_EQ(resized.height, wide.height);
+    pictures::expect_marker(resized, {}, wide);
+    pictures::expect_lit_patch(resized, {}, wide);
+
+    // Minimised, the client area measures 0 x 0; restored, the picture is
+    // as it was.
+    EXPECT_EQ(v.after([&] { v.desktop.resize(v.window, 400, 400); }), square);
+    v.desktop.iconify(v.window);
+    for (int wait = 0; wait < 100 && v.desktop.viewable(v.window); ++wait)
+        usleep(20000);
+    ASSERT_FALSE(v.desktop.viewable(v.window)) << "not minimised";
+    v.desktop.restore(v.window);
+    for (int wait = 0; wait < 100 && !v.desktop.viewable(v.window); ++wait)
+        usleep(20000);
+    EXPECT_EQ(v.desktop.settled(v.window), square);
+    EXPECT_TRUE(v.program.running());
 }
 
 // Points inside the hole, its middle first.
