@@ -83,9 +83,9 @@ Colour ramp_colour(int index, const Layout &l)
 
 // A hidden window on a private server with a device context to select
 // palettes into; the palette state starts empty in every test.
-class PaletteWindow : public ::testing::Test {
+class YulvenarPalette : public ::testing::Test {
 protected:
-    explicit PaletteWindow(int depth = 24) : server_(options(depth))
+    explicit YulvenarPalette(int depth = 24) : server_(options(depth))
     {
         setenv("DISPLAY", server_.display_name().c_str(), 1);
     }
@@ -130,7 +130,7 @@ protected:
 
 } // namespace
 
-TEST(ColourRamps, FollowTheirDefinition)
+TEST(YulvenarColourRamps, FollowTheirDefinition)
 {
     for (int k = 0; k < 2; ++k)
         EXPECT_EQ(expand_1bit[k], ramp(k, 1)) << k;
@@ -140,7 +140,7 @@ TEST(ColourRamps, FollowTheirDefinition)
         EXPECT_EQ(expand_3bit[k], ramp(k, 3)) << k;
 }
 
-TEST(ExpandColourComponent, TakesTheFieldAndItsRamp)
+TEST(YulvenarExpandColourComponent, TakesTheFieldAndItsRamp)
 {
     struct Case {
         int index, width, shift, want;
@@ -159,7 +159,7 @@ TEST(ExpandColourComponent, TakesTheFieldAndItsRamp)
     }
 }
 
-TEST(PixelFormatRequest, AsksForWhatTheViewerDraws)
+TEST(YulvenarPixelFormatRequest, AsksForWhatTheViewerDraws)
 {
     const PIXELFORMATDESCRIPTOR &f = window_pixel_format;
     EXPECT_EQ(sizeof(PIXELFORMATDESCRIPTOR), 40u);
@@ -173,7 +173,7 @@ TEST(PixelFormatRequest, AsksForWhatTheViewerDraws)
     EXPECT_EQ(f.iLayerType, PFD_MAIN_PLANE);
 }
 
-TEST_F(PaletteWindow, ThreeThreeTwoFormatGetsRampsAndReservedColours)
+TEST_F(YulvenarPalette, ThreeThreeTwoFormatGetsRampsAndReservedColours)
 {
     const Layout layout = {8, 3, 0, 3, 3, 2, 6};
     HPALETTE before = winapi_selected_palette(dc_);
@@ -211,7 +211,7 @@ TEST_F(PaletteWindow, ThreeThreeTwoFormatGetsRampsAndReservedColours)
     }
 }
 
-TEST_F(PaletteWindow, OtherLayoutsKeepPureRamps)
+TEST_F(YulvenarPalette, OtherLayoutsKeepPureRamps)
 {
     // One of the seven conditions of the 3-3-2 layout broken at a time, and
     // an 8-bit layout with the fields the other way round.
@@ -237,7 +237,7 @@ TEST_F(PaletteWindow, OtherLayoutsKeepPureRamps)
     }
 }
 
-TEST_F(PaletteWindow, FieldWidthsPickTheirRampOrGiveZero)
+TEST_F(YulvenarPalette, FieldWidthsPickTheirRampOrGiveZero)
 {
     struct Case {
         Layout layout;
@@ -259,7 +259,7 @@ TEST_F(PaletteWindow, FieldWidthsPickTheirRampOrGiveZero)
     }
 }
 
-TEST_F(PaletteWindow, FormatsWithoutPaletteNeedGetNone)
+TEST_F(YulvenarPalette, FormatsWithoutPaletteNeedGetNone)
 {
     const Layout layouts[] = {
         {16, 5, 11, 6, 5, 5, 0},
@@ -278,7 +278,7 @@ TEST_F(PaletteWindow, FormatsWithoutPaletteNeedGetNone)
     }
 }
 
-TEST_F(PaletteWindow, FormatTooWideForAPaletteGetsNone)
+TEST_F(YulvenarPalette, FormatTooWideForAPaletteGetsNone)
 {
     // palNumEntries cannot count 2^16 entries or more.
     const Layout layouts[] = {{16, 3, 0, 3, 3, 2, 6}, {24, 3, 0, 3, 3, 2, 6}, {255, 3, 0, 3, 3, 2, 6}};
@@ -290,12 +290,12 @@ TEST_F(PaletteWindow, FormatTooWideForAPaletteGetsNone)
 
 // The formats that real screens of 16 and 24 bits offer need no palette: the
 // whole choice sets the format and makes none.
-class TrueColourScreen : public PaletteWindow, public ::testing::WithParamInterface<int> {
+class YulvenarTrueColourScreen : public YulvenarPalette, public ::testing::WithParamInterface<int> {
 protected:
-    TrueColourScreen() : PaletteWindow(GetParam()) {}
+    YulvenarTrueColourScreen() : YulvenarPalette(GetParam()) {}
 };
 
-TEST_P(TrueColourScreen, ChoiceSetsTheFormatAndMakesNoPalette)
+TEST_P(YulvenarTrueColourScreen, ChoiceSetsTheFormatAndMakesNoPalette)
 {
     EXPECT_EQ(choose_window_pixel_format(dc_), 1);
     EXPECT_NE(GetPixelFormat(dc_), 0);
@@ -305,4 +305,4 @@ TEST_P(TrueColourScreen, ChoiceSetsTheFormatAndMakesNoPalette)
     EXPECT_EQ(window_palette, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, TrueColourScreen, ::testing::Values(16, 24));
+INSTANTIATE_TEST_SUITE_P(Depths, YulvenarTrueColourScreen, ::testing::Values(16, 24));

@@ -15,7 +15,7 @@ HINSTANCE module() { return GetModuleHandleA(nullptr); }
 
 } // namespace
 
-TEST(Resources, NamesAreFoundWhateverTheirCase)
+TEST(YulvenarResources, NamesAreFoundWhateverTheirCase)
 {
     for (const char *name : {"Yulvenar", "YULVENAR", "yulvenar", "yUlVeNaR"}) {
         EXPECT_NE(FindResourceA(module(), name, RT_MENU), nullptr) << name;
@@ -31,7 +31,7 @@ TEST(Resources, NamesAreFoundWhateverTheirCase)
     EXPECT_EQ(FindResourceA(module(), MAKEINTRESOURCEA(2), RT_ICON), nullptr);
 }
 
-TEST(Resources, MenuHoldsExecutionWithExit)
+TEST(YulvenarResources, MenuHoldsExecutionWithExit)
 {
     HMENU menu = LoadMenuA(module(), "Yulvenar");
     ASSERT_NE(menu, nullptr);
@@ -52,7 +52,7 @@ TEST(Resources, MenuHoldsExecutionWithExit)
     EXPECT_EQ(LoadMenuA(module(), "Nothing"), nullptr);
 }
 
-TEST(Resources, MenuLabelsAndAccessKeys)
+TEST(YulvenarResources, MenuLabelsAndAccessKeys)
 {
     const struct {
         const char *text, *label;
@@ -70,7 +70,7 @@ TEST(Resources, MenuLabelsAndAccessKeys)
     }
 }
 
-TEST(Resources, MalformedMenuTemplatesAreRefused)
+TEST(YulvenarResources, MalformedMenuTemplatesAreRefused)
 {
     HRSRC resource = FindResourceA(module(), "Yulvenar", RT_MENU);
     ASSERT_NE(resource, nullptr);
@@ -90,7 +90,7 @@ TEST(Resources, MalformedMenuTemplatesAreRefused)
     EXPECT_EQ(winapi::decode_menu_template(deep.data(), deep.size()), nullptr);
 }
 
-TEST(Resources, IconIsTheBeamSquareAndCheckeredPost)
+TEST(YulvenarResources, IconIsTheBeamSquareAndCheckeredPost)
 {
     HICON icon = LoadIconA(module(), "Yulvenar");
     ASSERT_NE(icon, nullptr);
@@ -139,7 +139,7 @@ TEST(Resources, IconIsTheBeamSquareAndCheckeredPost)
     EXPECT_EQ(LoadIconA(nullptr, "Yulvenar"), nullptr);
 }
 
-TEST(Resources, MalformedIconImagesAreRefused)
+TEST(YulvenarResources, MalformedIconImagesAreRefused)
 {
     HRSRC resource = FindResourceA(module(), MAKEINTRESOURCEA(1), RT_ICON);
     ASSERT_NE(resource, nullptr);
@@ -174,14 +174,14 @@ TEST(Resources, MalformedIconImagesAreRefused)
     }
 }
 
-TEST(Resources, ArrowCursorIsTheSystemOne)
+TEST(YulvenarResources, ArrowCursorIsTheSystemOne)
 {
     EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
     EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), LoadCursorA(nullptr, IDC_ARROW));
     EXPECT_EQ(LoadCursorA(module(), IDC_ARROW), nullptr);
 }
 
-TEST(CodePage, JapaneseTextsReadAsUtf8)
+TEST(YulvenarCodePage, JapaneseTextsReadAsUtf8)
 {
     const struct {
         const char *code_page_932, *utf8;
@@ -199,7 +199,7 @@ TEST(CodePage, JapaneseTextsReadAsUtf8)
     }
 }
 
-TEST(CodePage, InvalidBytesBecomeReplacementCharacters)
+TEST(YulvenarCodePage, InvalidBytesBecomeReplacementCharacters)
 {
     const std::string replacement = "\xef\xbf\xbd";
     const struct {
@@ -216,7 +216,7 @@ TEST(CodePage, InvalidBytesBecomeReplacementCharacters)
     }
 }
 
-TEST(CodePage, Utf16ResourceTextsReadAsUtf8)
+TEST(YulvenarCodePage, Utf16ResourceTextsReadAsUtf8)
 {
     const WCHAR exit_text[] = {'E', '&', 'x', 'i', 't', 0};
     EXPECT_EQ(winapi::utf16_to_utf8(exit_text), "E&xit");

@@ -11,9 +11,9 @@
 
 namespace {
 
-class WindowProcedure : public ::testing::Test {
+class YulvenarWindowProcedure : public ::testing::Test {
 protected:
-    WindowProcedure()
+    YulvenarWindowProcedure()
     {
         setenv("DISPLAY", server_.display_name().c_str(), 1);
         // The scene set-up reads robot.dat from the working folder.
@@ -56,7 +56,7 @@ protected:
 
 } // namespace
 
-TEST_F(WindowProcedure, LeftArrowTurnsJointOneDownToZeroAgain)
+TEST_F(YulvenarWindowProcedure, LeftArrowTurnsJointOneDownToZeroAgain)
 {
     drain_for(WM_NULL);
     for (int press = 1; press <= 36; ++press) {
@@ -69,7 +69,7 @@ TEST_F(WindowProcedure, LeftArrowTurnsJointOneDownToZeroAgain)
     }
 }
 
-TEST_F(WindowProcedure, OtherKeysAreSwallowedAndChangeNothing)
+TEST_F(YulvenarWindowProcedure, OtherKeysAreSwallowedAndChangeNothing)
 {
     for (WPARAM key : {WPARAM(VK_RIGHT), WPARAM(VK_UP), WPARAM(VK_DOWN), WPARAM(VK_ESCAPE),
                        WPARAM('A'), WPARAM('Y'), WPARAM(VK_SPACE), WPARAM(VK_F4)}) {
@@ -81,7 +81,7 @@ TEST_F(WindowProcedure, OtherKeysAreSwallowedAndChangeNothing)
     EXPECT_TRUE(IsWindow(window_));
 }
 
-TEST_F(WindowProcedure, MenuCommandExitPostsACloseAndOthersDoNothing)
+TEST_F(YulvenarWindowProcedure, MenuCommandExitPostsACloseAndOthersDoNothing)
 {
     const struct {
         WPARAM wparam;
@@ -107,7 +107,7 @@ TEST_F(WindowProcedure, MenuCommandExitPostsACloseAndOthersDoNothing)
     EXPECT_TRUE(drain_for(WM_CLOSE));
 }
 
-TEST_F(WindowProcedure, CloseReleasesTheContextAndQuits)
+TEST_F(YulvenarWindowProcedure, CloseReleasesTheContextAndQuits)
 {
     drain_for(WM_NULL);
     EXPECT_EQ(robot_window_proc(window_, WM_CLOSE, 0, 0), 1);
@@ -119,7 +119,7 @@ TEST_F(WindowProcedure, CloseReleasesTheContextAndQuits)
     EXPECT_EQ(message.wParam, 0u);
 }
 
-TEST_F(WindowProcedure, NoPaletteOnATrueColourScreen)
+TEST_F(YulvenarWindowProcedure, NoPaletteOnATrueColourScreen)
 {
     EXPECT_EQ(window_palette, nullptr);
     EXPECT_EQ(robot_window_proc(window_, WM_QUERYNEWPALETTE, 0, 0), 0);
@@ -127,7 +127,7 @@ TEST_F(WindowProcedure, NoPaletteOnATrueColourScreen)
     EXPECT_EQ(previous_palette, nullptr);
 }
 
-TEST_F(WindowProcedure, PaletteChangedByThisWindowIsIgnored)
+TEST_F(YulvenarWindowProcedure, PaletteChangedByThisWindowIsIgnored)
 {
     // A palette as a 3-3-2 display would have made it.
     PIXELFORMATDESCRIPTOR format = {};

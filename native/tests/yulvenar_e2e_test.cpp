@@ -102,9 +102,9 @@ void expect_robot(const harness::Image &image, const harness::Geometry &client, 
 
 // The viewer started in the source tree on its own server, its window found
 // and its first picture settled.
-class Viewer : public ::testing::Test {
+class YulvenarViewer : public ::testing::Test {
 protected:
-    explicit Viewer(bool with_window_manager = false)
+    explicit YulvenarViewer(bool with_window_manager = false)
     {
         if (with_window_manager)
             window_manager_.emplace(server_);
@@ -142,14 +142,14 @@ protected:
     harness::Geometry client_;
 };
 
-class ViewerWithWindowManager : public Viewer {
+class YulvenarWithWindowManager : public YulvenarViewer {
 protected:
-    ViewerWithWindowManager() : Viewer(true) {}
+    YulvenarWithWindowManager() : YulvenarViewer(true) {}
 };
 
 } // namespace
 
-TEST_F(Viewer, WindowShowsTitleClassAndIcon)
+TEST_F(YulvenarViewer, WindowShowsTitleClassAndIcon)
 {
     EXPECT_EQ(desktop_.text_property(window_, "_NET_WM_NAME"), title);
     const std::array<std::string, 2> window_class = desktop_.window_class(window_);
@@ -182,12 +182,12 @@ TEST_F(Viewer, WindowShowsTitleClassAndIcon)
     }
 }
 
-TEST_F(Viewer, ShowsTheRobotWithJointsAtZero)
+TEST_F(YulvenarViewer, ShowsTheRobotWithJointsAtZero)
 {
     expect_robot(first_, client_, 0.0);
 }
 
-TEST_F(Viewer, EachLeftArrowTurnsTheRobotByMinusTenDegrees)
+TEST_F(YulvenarViewer, EachLeftArrowTurnsTheRobotByMinusTenDegrees)
 {
     harness::Image before = first_;
     for (int press = 1; press <= 3; ++press) {
@@ -199,14 +199,14 @@ TEST_F(Viewer, EachLeftArrowTurnsTheRobotByMinusTenDegrees)
     }
 }
 
-TEST_F(Viewer, ThirtySixLeftArrowsTurnTheRobotRoundOnce)
+TEST_F(YulvenarViewer, ThirtySixLeftArrowsTurnTheRobotRoundOnce)
 {
     for (int press = 0; press < 36; ++press)
         desktop_.key("Left");
     EXPECT_EQ(quiet_picture(), first_);
 }
 
-TEST_F(Viewer, OtherKeysAndButtonsChangeNothing)
+TEST_F(YulvenarViewer, OtherKeysAndButtonsChangeNothing)
 {
     for (const char *key : {"Right", "Up", "Down", "Escape", "a", "y", "u", "x", "space"})
         desktop_.key(key);
@@ -221,7 +221,7 @@ TEST_F(Viewer, OtherKeysAndButtonsChangeNothing)
     expect_robot(*after, client_, -10.0);
 }
 
-TEST_F(Viewer, ExitFromTheMenuWithTheMouseEndsWithStatusOne)
+TEST_F(YulvenarViewer, ExitFromTheMenuWithTheMouseEndsWithStatusOne)
 {
     // "&Execution" stands at the left of the menu bar above the client area;
     // its pop-up opens below it, "E&xit" its first item.
@@ -233,7 +233,7 @@ TEST_F(Viewer, ExitFromTheMenuWithTheMouseEndsWithStatusOne)
     EXPECT_EQ(exit_status(), 1);
 }
 
-TEST_F(Viewer, ExitFromTheMenuWithTheKeyboardEndsWithStatusOne)
+TEST_F(YulvenarViewer, ExitFromTheMenuWithTheKeyboardEndsWithStatusOne)
 {
     desktop_.key("Alt_L");
     desktop_.key("e");
@@ -241,19 +241,19 @@ TEST_F(Viewer, ExitFromTheMenuWithTheKeyboardEndsWithStatusOne)
     EXPECT_EQ(exit_status(), 1);
 }
 
-TEST_F(ViewerWithWindowManager, CloseRequestEndsWithStatusOne)
+TEST_F(YulvenarWithWindowManager, CloseRequestEndsWithStatusOne)
 {
     desktop_.request_close(window_);
     EXPECT_EQ(exit_status(), 1);
 }
 
-TEST_F(ViewerWithWindowManager, AltF4EndsWithStatusOne)
+TEST_F(YulvenarWithWindowManager, AltF4EndsWithStatusOne)
 {
     desktop_.key("F4", {"Alt_L"});
     EXPECT_EQ(exit_status(), 1);
 }
 
-TEST_F(ViewerWithWindowManager, MinimisingAndRestoringRepaints)
+TEST_F(YulvenarWithWindowManager, MinimisingAndRestoringRepaints)
 {
     desktop_.key("Left");
     std::optional<harness::Image> turned = desktop_.changed(window_, first_);
@@ -271,7 +271,7 @@ TEST_F(ViewerWithWindowManager, MinimisingAndRestoringRepaints)
     EXPECT_TRUE(program_->running());
 }
 
-TEST(ViewerWithoutModel, NeverShowsItsWindowAndEndsWithStatusOne)
+TEST(YulvenarWithoutModel, NeverShowsItsWindowAndEndsWithStatusOne)
 {
     char folder[] = "/tmp/yulvenar-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);

@@ -25,7 +25,7 @@ harness::Image rows(const harness::Image &image, int top, int bottom)
 
 } // namespace
 
-TEST(ViewerOnPaletteScreen, ReportsTheFailedChoiceThenOpensWithMenuAndBackgroundOnly)
+TEST(YulvenarOnPaletteScreen, ReportsTheFailedChoiceThenOpensWithMenuAndBackgroundOnly)
 {
     harness::Xvfb::Options options;
     options.width = 1024;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct _XftFont;
+
 // An icon as window managers take it: rows from the top, each pixel
 // 0xAARRGGBB, alpha 0 where the mask makes it transparent. A cursor is an icon
 // record that names one of the system's cursor shapes instead.
@@ -37,6 +39,27 @@ namespace winapi {
 bool decode_icon_image(const BYTE *data, std::size_t size, HICON__ &icon);
 // Parses a menu template into a menu; null when it is malformed.
 HMENU decode_menu_template(const BYTE *data, std::size_t size);
+
+struct WindowRecord;
+
+// The font of menus and message boxes: one that has the Japanese glyphs,
+// drawn without grey edges so that it looks the same on palette screens.
+constexpr const char *ui_font_pattern = "IPAGothic:pixelsize=14:antialias=false";
+_XftFont *ui_font();
+
+// Rows that a window's menu bar takes above the client area; 0 without a
+// menu.
+int menu_bar_rows(const WindowRecord *w);
+// Draws the menu bar into the frame (after an exposure of the frame).
+void paint_menu_bar(WindowRecord *w);
+// Whether a point of the frame lies on the menu bar.
+bool menu_bar_hit(const WindowRecord *w, int frame_x, int frame_y);
+// The menu loop, from a press on the bar at a point of the screen, or from
+// the keyboard: `key` 0 lights the first item of the bar, an access key opens
+// the pop-up it names. When an item is chosen the loop ends and WM_COMMAND
+// with the item's identifier is posted to the window.
+void track_menu_with_mouse(HWND window, int root_x, int root_y);
+void track_menu_with_keyboard(HWND window, char key);
 
 // The text of a menu item without its '&' marks, and its access key in lower
 // case (0 when it has none).
