@@ -242,10 +242,9 @@ TEST(ToolkitMouseTest, HandlersGetClientCoordinatesAndAPressCapturesUntilRelease
     probe.wait_for([&](const std::vector<std::string> &) {
         return count_prefix(probe.since(mark), "mouse button 1 event 64 x 450") >= 1;
     });
+    size_t before_release = probe.mark();
     d.button_up(1);
-    probe.wait_for([&](const std::vector<std::string> &) {
-        return count_prefix(probe.since(mark), "mouse button 1 event 32") >= 2;
-    });
+    probe.after_paint(before_release);
     std::vector<std::string> mouse;
     for (const std::string &l : probe.since(mark))
         if (l.compare(0, 5, "mouse") == 0)
