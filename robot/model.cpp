@@ -14,7 +14,6 @@
 #include <GL/gl.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -53,8 +52,8 @@ void clear_model() {
     std::memset(model_vertices, 0, sizeof model_vertices);
 }
 
-// Words longer than this are no number of the model (the longest well-formed
-// coordinate needs far fewer characters).
+// A longer word is refused: no model needs numbers written with so many
+// characters.
 constexpr int word_room = 128;
 
 class Reader {
@@ -101,7 +100,6 @@ public:
             return false;
         if (!is_decimal(word_))
             return not_a_number(what, "number");
-        errno = 0;
         char *end = nullptr;
         const float v = std::strtof(word_, &end);
         if (*end != '\0')
@@ -133,6 +131,8 @@ private:
                 too_long = true;
         }
         word_[length] = '\0';
+        if (std::strlen(word_) != static_cast<size_t>(length))
+            return fail(where_, "a word holding a NUL byte stands where %s should be", what);
         if (too_long)
             return fail(where_, "a word of more than %d characters stands where %s should be",
                         word_room - 1, what);
@@ -383,11 +383,14 @@ const char *load_robot_model(std::FILE *file) {
 
 void read_robot_model(const char *file_name) {
     std::FILE *file = std::fopen(file_name, "r");
-    if (!file) {
+    const char *problem = file ? load_robot_model(file) : nullptr;
+    // A file that opens but cannot be read (a folder, say) is one that
+    // cannot be opened as far as the user is concerned.
+    if (!file || (problem && std::ferror(file))) {
         std::printf("Cannot open the model file %s\n", file_name);
         std::exit(1);
     }
-    if (const char *problem = load_robot_model(file)) {
+    if (problem) {
         std::printf("Bad model file %s: %s\n", file_name, problem);
         std::exit(1);
     }

@@ -248,6 +248,8 @@ const RejectCase reject_cases[] = {
      "part 0, vertex 0: \"1e39\" is too large for a coordinate (z)"},
     {"IntegerBeyond32Bits", model({with(tetrahedron(), edge_count, "4294967302")}),
      "part 0: \"4294967302\" is out of range (the edge count)"},
+    {"NulByteInAWord", std::string("1 0\0 4", 6),
+     "part 0: a word holding a NUL byte stands where the head face should be"},
     {"LongWordShownShortened",
      "1 " + std::string(30, '7') + "x",
      "part 0: \"777777777777777777777...\" is not a whole number (the head face)"},
@@ -382,6 +384,14 @@ std::string stdout_of_exiting_read(const std::string &file_name) {
 TEST(ReadRobotModelDeathTest, MissingFileIsNamedAndEndsWithStatusOne) {
     EXPECT_EQ(stdout_of_exiting_read("/nonexistent/robot.dat"),
               "Cannot open the model file /nonexistent/robot.dat\n");
+}
+
+TEST(ReadRobotModelDeathTest, FolderInPlaceOfTheFileCannotBeOpened) {
+    char path[] = "/tmp/robot-model-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(path), nullptr);
+    EXPECT_EQ(stdout_of_exiting_read(path),
+              std::string("Cannot open the model file ") + path + "\n");
+    rmdir(path);
 }
 
 TEST(ReadRobotModelDeathTest, MalformedFileIsNamedWithItsProblemAndEndsWithStatusOne) {
