@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -124,6 +125,51 @@ TEST(ToolkitOpenTest, EveryDisplayModeOpensAndPaints) {
         ASSERT_NE(w, 0u);
         EXPECT_EQ(lines_of(probe.program().output())[0].substr(0, 16), "open 1 context 1");
         EXPECT_EQ(probe.desktop().settled(w).at(100, 300), red);
+        probe.desktop().request_close(w);
+        EXPECT_EQ(probe.program().wait_exit(5), 0);
+    }
+}
+
+TEST(ToolkitOpenTest, PlaceAndClientSizeHoldWithAndWithoutAWindowManager) {
+    for (bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "openbox" : "no window manager");
+        harness::Xvfb server;
+        std::unique_ptr<harness::WindowManager> wm;
+        if (managed)
+            wm = std::make_unique<harness::WindowManager>(server);
+        Probe probe(server, {"TOOLKIT_PROBE_PLACE=300 200 320 240"});
+        harness::WindowId w = probe.open();
+        ASSERT_NE(w, 0u);
+        EXPECT_EQ(probe.desktop().window_manager_running(), managed);
+        harness::Geometry g = probe.desktop().geometry(w);
+        EXPECT_EQ(g.width, 320);
+        EXPECT_EQ(g.height, 240);
+        if (managed) {
+            // The window manager's frame has its corner at the place; the
+            // client area sits inside the frame's border and title bar.
+            EXPECT_GE(g.x, 300);
+            EXPECT_LE(g.x, 310);
+            EXPECT_GE(g.y, 200);
+            EXPECT_LE(g.y, 260);
+        } else {
+            EXPECT_EQ(g.x, 300);
+            EXPECT_EQ(g.y, 200);
+        }
+        std::vector<std::string> lines = lines_of(probe.program().output());
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[2], "reshape 320 240");
+
+        // Minimising through the window manager, and back.
+        size_t mark = probe.mark();
+        probe.desktop().iconify(w);
+        EXPECT_TRUE(probe.wait_for([&](const std::vector<std::string> &) {
+            return count_prefix(probe.since(mark), "reshape 0 0") == 1;
+        }));
+        mark = probe.mark();
+        probe.desktop().restore(w);
+        std::vector<std::string> got = probe.after_paint(mark);
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got[0], "reshape 320 240");
         probe.desktop().request_close(w);
         EXPECT_EQ(probe.program().wait_exit(5), 0);
     }

@@ -2,7 +2,8 @@
 // its handlers receive, so that a test can see what the toolkit did.
 //
 // TOOLKIT_PROBE_MODE sets the display mode (default 34). The window is opened
-// at (0, 0) with a 400 x 400 client area and the title "ToolkitProbe". Every
+// at (0, 0) with a 400 x 400 client area, or where TOOLKIT_PROBE_PLACE
+// ("x y width height") says, with the title "ToolkitProbe". Every
 // paint clears to a colour that tells how many key and mouse handlers have
 // run (red while none has, then green, then blue, cycling), so a test can
 // also see the paints on the screen.
@@ -69,7 +70,10 @@ int main() {
     std::atexit(at_exit);
 
     toolkit_set_display_mode(mode);
-    toolkit_set_window_position(0, 0, 400, 400);
+    int x = 0, y = 0, width = 400, height = 400;
+    if (const char *p = std::getenv("TOOLKIT_PROBE_PLACE"))
+        std::sscanf(p, "%d %d %d %d", &x, &y, &width, &height);
+    toolkit_set_window_position(x, y, width, height);
     int opened = toolkit_open_window("ToolkitProbe");
     GLfloat clear[4] = {-1, -1, -1, -1};
     GLint matrix_mode = 0;

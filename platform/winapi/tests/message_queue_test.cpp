@@ -270,6 +270,25 @@ TEST(MessageQueueTest, GetMessageBlocksUntilAnotherThreadPosts) {
     DestroyWindow(w);
 }
 
+TEST(MessageQueueTest, SleepBlocksWithoutHandlingMessages) {
+    HWND w = make_window("sleeper");
+    ShowWindow(w, SW_SHOW);
+    settle();
+    PostMessageA(w, WM_USER + 1, 0, 0);
+    InvalidateRect(w, nullptr, FALSE);
+    auto start = std::chrono::steady_clock::now();
+    Sleep(120);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
+    EXPECT_TRUE(received().empty());
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_USER + 1u);
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_PAINT));
+    DispatchMessageA(&m);
+    DestroyWindow(w);
+}
+
 TEST(MessageQueueTest, CloseGoesThroughDefaultProcessingToDestroy) {
     HWND w = make_window("closing");
     settle();
