@@ -117,6 +117,10 @@ void handle_box_event(Box &box, XEvent &e) {
                 draw_button(box);
         }
         break;
+    case DestroyNotify:
+        if (e.xdestroywindow.window == box.window)
+            box.done = true; // taken away from outside: nothing left to wait for
+        break;
     case ClientMessage:
         if (e.xclient.message_type == atom("WM_PROTOCOLS") &&
             static_cast<Atom>(e.xclient.data.l[0]) == atom("WM_DELETE_WINDOW"))

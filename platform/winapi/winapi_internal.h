@@ -1,6 +1,20 @@
 // Inside the Windows-named layer: the records behind the handles, the X
 // connection and the per-thread message queue. Only platform/winapi includes
 // this file.
+//
+// Where the layer is meant to grow:
+// - a menu bar: menu_bar_height() in window.cpp gives the rows that the frame
+//   keeps above the client X window (0 while windows have no menu bar);
+//   layout_client() and AdjustWindowRectEx() already follow it, and the
+//   frame's own Expose events reach handle_x_event() for drawing it;
+// - the class background brush: BeginPaint sends WM_ERASEBKGND with the paint
+//   device context when the invalid region asks for erasing, and
+//   DefWindowProcA answers it (so far without drawing);
+// - texts in other code pages: ansi_to_utf8() is the one place where the
+//   bytes of the ANSI calls become UTF-8 for X (titles, message boxes);
+// - palettes: DcRecord::palette holds the selected logical palette, and the
+//   pixel format table (pixel_format.cpp) is where palette visuals would be
+//   offered with PFD_NEED_PALETTE.
 #ifndef WINAPI_WINAPI_INTERNAL_H
 #define WINAPI_WINAPI_INTERNAL_H
 
