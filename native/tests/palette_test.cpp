@@ -306,3 +306,50 @@ TEST_P(YulvenarTrueColourScreen, ChoiceSetsTheFormatAndMakesNoPalette)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, YulvenarTrueColourScreen, ::testing::Values(16, 24));
+
+// A real 8-bit palette screen: the format that the layer describes for the
+// window is a 3-3-2 palette format (it has no OpenGL), and the palette made
+// from that description is the 3-3-2 one.
+class YulvenarPaletteScreen : public YulvenarPalette {
+protected:
+    YulvenarPaletteScreen() : YulvenarPalette(8) {}
+};
+
+TEST_F(YulvenarPaletteScreen, WindowPaletteFollowsTheDescribedFormat)
+{
+    EXPECT_EQ(ChoosePixelFormat(dc_, &window_pixel_format), 0) << "no OpenGL on this screen";
+
+    PIXELFORMATDESCRIPTOR format = {};
+    const int count = DescribePixelFormat(dc_, 1, sizeof format, nullptr);
+    int palette_format = 0;
+    for (int i = 1; i <= count && palette_format == 0; ++i) {
+        ASSERT_EQ(DescribePixelFormat(dc_, i, sizeof format, &format), count);
+        if (format.dwFlags & PFD_NEED_PALETTE)
+            palette_format = i;
+    }
+    ASSERT_NE(palette_format, 0) << "no palette format described";
+    EXPECT_TRUE(format.dwFlags & PFD_DRAW_TO_WINDOW);
+    EXPECT_FALSE(format.dwFlags & PFD_SUPPORT_OPENGL);
+    EXPECT_EQ(format.iPixelType, PFD_TYPE_RGBA);
+    EXPECT_EQ(format.cColorBits, 8);
+    EXPECT_EQ(format.cRedBits, 3);
+    EXPECT_EQ(format.cRedShift, 0);
+    EXPECT_EQ(format.cGreenBits, 3);
+    EXPECT_EQ(format.cGreenShift, 3);
+    EXPECT_EQ(format.cBlueBits, 2);
+    EXPECT_EQ(format.cBlueShift, 6);
+
+    ASSERT_TRUE(SetPixelFormat(dc_, palette_format, &format));
+    EXPECT_EQ(wglCreateContext(dc_), nullptr) << "a palette format has no OpenGL";
+    HPALETTE before = winapi_selected_palette(dc_);
+    create_window_palette(dc_);
+    ASSERT_NE(window_palette, nullptr);
+    EXPECT_EQ(previous_palette, before);
+    EXPECT_EQ(winapi_selected_palette(dc_), window_palette);
+    const std::vector<PALETTEENTRY> entries = entries_of(window_palette);
+    ASSERT_EQ(entries.size(), 256u);
+    expect_entry(entries, 7, {255, 0, 0});
+    expect_entry(entries, 173, {192, 192, 192});
+    expect_entry(entries, 255, {255, 255, 255});
+    EXPECT_GT(RealizePalette(dc_), 0u) << "the entries go into the screen's colour table";
+}

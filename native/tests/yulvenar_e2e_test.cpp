@@ -241,6 +241,20 @@ TEST_F(YulvenarViewer, ExitFromTheMenuWithTheKeyboardEndsWithStatusOne)
     EXPECT_EQ(exit_status(), 1);
 }
 
+TEST_F(YulvenarWithWindowManager, CloseBoxEndsWithStatusOne)
+{
+    // The close box stands at the right end of the window manager's title
+    // bar, above the window.
+    const std::vector<unsigned long> extents =
+        desktop_.cardinal_property(window_, "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(extents.size(), 4u);
+    const harness::Geometry frame = desktop_.window_geometry(window_);
+    const int x = frame.x + frame.width - 9 - client_.x;
+    const int y = frame.y - static_cast<int>(extents[2]) / 2 - client_.y;
+    desktop_.click(window_, x, y, 1);
+    EXPECT_EQ(exit_status(), 1);
+}
+
 TEST_F(YulvenarWithWindowManager, CloseRequestEndsWithStatusOne)
 {
     desktop_.request_close(window_);
@@ -248,6 +262,13 @@ TEST_F(YulvenarWithWindowManager, CloseRequestEndsWithStatusOne)
 }
 
 TEST_F(YulvenarWithWindowManager, AltF4EndsWithStatusOne)
+{
+    desktop_.key("F4", {"Alt_L"});
+    EXPECT_EQ(exit_status(), 1);
+}
+
+// Without a window manager the window itself takes Alt+F4 as its close.
+TEST_F(YulvenarViewer, AltF4EndsWithStatusOne)
 {
     desktop_.key("F4", {"Alt_L"});
     EXPECT_EQ(exit_status(), 1);
