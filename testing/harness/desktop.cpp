@@ -7,7 +7,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/XKBlib.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -28,12 +31,11 @@ int count_error(Display *, XErrorEvent *) {
     return 0;
 }
 
+// Every call of the desktop ends in a round trip (a trap's check or XSync),
+// so no earlier request's error can still be on its way when a trap starts.
 class ErrorTrap {
 public:
-    explicit ErrorTrap(Display *d) : display_(d) {
-        XSync(display_, False);
-        before_ = g_x_errors;
-    }
+    explicit ErrorTrap(Display *d) : display_(d), before_(g_x_errors) {}
     bool failed() {
         XSync(display_, False);
         return g_x_errors != before_;
@@ -79,6 +81,66 @@ struct Desktop::State {
     Window last_found = 0;
     Window focused = 0;
     std::map<std::string, Atom> atoms;
+
+    // Reading pixels through shared memory spares the copy through the
+    // socket; one image is kept for the size and visual read last.
+    bool shm_usable = false;
+    XShmSegmentInfo shm{};
+    XImage *shm_image = nullptr;
+    int shm_width = 0, shm_height = 0, shm_depth = 0;
+    Visual *shm_visual = nullptr;
+
+    void drop_shm_image() {
+        if (!shm_image)
+            return;
+        XShmDetach(display, &shm);
+        XSync(display, False);
+        XDestroyImage(shm_image);
+        shmdt(shm.shmaddr);
+        shm_image = nullptr;
+    }
+
+    XImage *shm_image_for(const XWindowAttributes &a) {
+        if (!shm_usable)
+            return nullptr;
+        if (shm_image && shm_width == a.width && shm_height == a.height &&
+            shm_depth == a.depth && shm_visual == a.visual)
+            return shm_image;
+        drop_shm_image();
+        XImage *xi = XShmCreateImage(display, a.visual, static_cast<unsigned>(a.depth), ZPixmap,
+                                     nullptr, &shm, static_cast<unsigned>(a.width),
+                                     static_cast<unsigned>(a.height));
+        if (!xi)
+            return nullptr;
+        shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(xi->bytes_per_line) * xi->height,
+                           IPC_CREAT | 0600);
+        if (shm.shmid < 0) {
+            XDestroyImage(xi);
+            shm_usable = false;
+            return nullptr;
+        }
+        shm.shmaddr = xi->data = static_cast<char *>(shmat(shm.shmid, nullptr, 0));
+        shm.readOnly = False;
+        ErrorTrap trap(display);
+        Bool attached = XShmAttach(display, &shm);
+        bool failed = trap.failed(); // synced: the server holds the segment now
+        // Marked for removal at once, so it goes with the last user even if
+        // the process is killed.
+        shmctl(shm.shmid, IPC_RMID, nullptr);
+        if (!attached || failed) {
+            xi->data = nullptr;
+            XDestroyImage(xi);
+            shmdt(shm.shmaddr);
+            shm_usable = false; // e.g. a server on another machine
+            return nullptr;
+        }
+        shm_image = xi;
+        shm_width = a.width;
+        shm_height = a.height;
+        shm_depth = a.depth;
+        shm_visual = a.visual;
+        return shm_image;
+    }
 
     Atom atom(const std::string &name) {
         auto it = atoms.find(name);
@@ -286,9 +348,11 @@ Desktop::Desktop(const Xvfb &server) : state_(new State) {
     }
     state_->screen = DefaultScreen(state_->display);
     state_->root = RootWindow(state_->display, state_->screen);
+    state_->shm_usable = XShmQueryExtension(state_->display);
 }
 
 Desktop::~Desktop() {
+    state_->drop_shm_image();
     XCloseDisplay(state_->display);
     delete state_;
 }
@@ -468,11 +532,18 @@ Image Desktop::capture(WindowId window) {
     XWindowAttributes a{};
     if (!state_->attributes(c, a) || a.map_state != IsViewable || a.width <= 0 || a.height <= 0)
         return {};
+    XImage *xi = state_->shm_image_for(a);
+    bool shared = xi != nullptr;
     ErrorTrap trap(d);
-    XImage *xi = XGetImage(d, c, 0, 0, static_cast<unsigned>(a.width),
-                           static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (shared) {
+        if (!XShmGetImage(d, c, xi, 0, 0, AllPlanes))
+            xi = nullptr;
+    } else {
+        xi = XGetImage(d, c, 0, 0, static_cast<unsigned>(a.width),
+                       static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    }
     if (trap.failed() || !xi) {
-        if (xi)
+        if (xi && !shared)
             XDestroyImage(xi);
         return {};
     }
@@ -482,30 +553,32 @@ Image Desktop::capture(WindowId window) {
     img.pixels.resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
     Visual *v = a.visual;
     int cls = v->c_class;
-    if (cls == TrueColor || cls == DirectColor) {
-        int rs = low_bit(v->red_mask), gs = low_bit(v->green_mask), bs = low_bit(v->blue_mask);
-        int rb = bit_count(v->red_mask), gb = bit_count(v->green_mask), bb = bit_count(v->blue_mask);
-        bool fast = xi->bits_per_pixel == 32 && xi->byte_order == LSBFirst && rb == 8 &&
-                    gb == 8 && bb == 8;
+    if ((cls == TrueColor || cls == DirectColor) && xi->bits_per_pixel == 32 &&
+        xi->byte_order == LSBFirst && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 &&
+        v->blue_mask == 0xFF) {
+        // The usual 24-bit layout: bytes blue, green, red, unused.
+        Rgb *out = img.pixels.data();
         for (int y = 0; y < img.height; ++y) {
-            const auto *row = reinterpret_cast<const unsigned char *>(xi->data) +
-                              static_cast<size_t>(y) * static_cast<size_t>(xi->bytes_per_line);
-            for (int x = 0; x < img.width; ++x) {
-                unsigned long p;
-                if (fast) {
-                    const unsigned char *q = row + 4 * x;
-                    p = static_cast<unsigned long>(q[0]) | (static_cast<unsigned long>(q[1]) << 8) |
-                        (static_cast<unsigned long>(q[2]) << 16) |
-                        (static_cast<unsigned long>(q[3]) << 24);
-                } else {
-                    p = XGetPixel(xi, x, y);
-                }
-                Rgb &out = img.pixels[static_cast<size_t>(y) * img.width + x];
-                out.r = scale_channel((p & v->red_mask) >> rs, rb);
-                out.g = scale_channel((p & v->green_mask) >> gs, gb);
-                out.b = scale_channel((p & v->blue_mask) >> bs, bb);
+            const auto *q = reinterpret_cast<const unsigned char *>(xi->data) +
+                            static_cast<size_t>(y) * static_cast<size_t>(xi->bytes_per_line);
+            for (int x = 0; x < img.width; ++x, q += 4, ++out) {
+                out->r = q[2];
+                out->g = q[1];
+                out->b = q[0];
             }
         }
+    } else if (cls == TrueColor || cls == DirectColor) {
+        const unsigned long rm = v->red_mask, gm = v->green_mask, bm = v->blue_mask;
+        const int rs = low_bit(rm), gs = low_bit(gm), bs = low_bit(bm);
+        const int rb = bit_count(rm), gb = bit_count(gm), bb = bit_count(bm);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                unsigned long p = XGetPixel(xi, x, y);
+                Rgb &out = img.pixels[static_cast<size_t>(y) * img.width + x];
+                out.r = scale_channel((p & rm) >> rs, rb);
+                out.g = scale_channel((p & gm) >> gs, gb);
+                out.b = scale_channel((p & bm) >> bs, bb);
+            }
     } else {
         // Colormapped (and grey) visuals: look each pixel value up once.
         Colormap cmap = a.colormap ? a.colormap : DefaultColormap(d, state_->screen);
@@ -534,7 +607,8 @@ Image Desktop::capture(WindowId window) {
         for (size_t i = 0; i < values.size(); ++i)
             img.pixels[i] = colours[values[i]];
     }
-    XDestroyImage(xi);
+    if (!shared)
+        XDestroyImage(xi);
     return img;
 }
 

@@ -173,6 +173,14 @@ TEST(DesktopTest, ClientAreaIsTheLargeChildAndCaptureReadsItOnEveryVisual) {
         if (depth == 16) { // 5-6-5: 16/31, 16/63 and 4/31 of full scale
             EXPECT_EQ(img.at(5, 5), (harness::Rgb{132, 65, 33}));
         }
+
+        // Partly off the screen: nothing trustworthy to read.
+        XMoveWindow(w.d, w.top, 600, 400);
+        XSync(w.d, False);
+        EXPECT_TRUE(desktop.capture(found).empty());
+        XMoveWindow(w.d, w.top, 30, 40);
+        XSync(w.d, False);
+        EXPECT_EQ(desktop.capture(found).at(60, 60), rgb(w.colours.square));
     }
 }
 
@@ -373,6 +381,13 @@ TEST(DesktopTest, UnderAWindowManagerTheReparentedWindowIsStillFoundAndDriven) {
 
     desktop.request_close(found);
     EXPECT_TRUE(w.wait_for([](const XEvent &e) { return e.type == ClientMessage; }));
+
+    // The window manager's own close key asks the same.
+    desktop.focus(found);
+    desktop.key("F4", {"Alt_L"});
+    auto close = w.wait_for([](const XEvent &e) { return e.type == ClientMessage; });
+    ASSERT_TRUE(close) << "Alt+F4 did not reach the window manager";
+    EXPECT_EQ(static_cast<Atom>(close->xclient.data.l[0]), w.wm_delete);
 }
 
 } // namespace
