@@ -12,7 +12,7 @@ run_packages=(
 test_packages=(
   "${run_packages[@]}"
   libxtst-dev libgtest-dev xvfb openbox
-  clang libclang-rt-14-dev python3
+  clang libclang-rt-14-dev python3 imagemagick
 )
 
 case "${1:-run}" in
