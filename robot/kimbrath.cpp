@@ -3,10 +3,8 @@
 // cosine of the joint-1 angle instead of nesting the two turns.
 #include "camera.h"
 #include "joints.h"
-#include "lighting.h"
-#include "model.h"
 #include "robot_display.h"
-#include "toolkit.h"
+#include "robot_viewer.h"
 
 #include <GL/gl.h>
 
@@ -43,18 +41,6 @@ void display_robot_turned_axis()
 
 int main(int, char **)
 {
-    read_robot_model("robot.dat");
-    toolkit_set_display_mode(TOOLKIT_RGBA | TOOLKIT_DEPTH);
-    toolkit_set_window_position(0, 0, 400, 400);
-    toolkit_open_window("Kimbrath");
-    init_lighting();
     // Joint 3 turns as everywhere, but this display never reads it.
-    toolkit_register_mouse(TOOLKIT_LEFT_BUTTON, TOOLKIT_MOUSE_DOWN, increase_joint3);
-    toolkit_register_mouse(TOOLKIT_RIGHT_BUTTON, TOOLKIT_MOUSE_DOWN, decrease_joint3);
-    toolkit_register_key(TOOLKIT_KEY_LEFT, decrease_joint1);
-    toolkit_register_key(TOOLKIT_KEY_RIGHT, increase_joint1);
-    toolkit_register_key(TOOLKIT_KEY_UP, increase_joint2);
-    toolkit_register_key(TOOLKIT_KEY_DOWN, decrease_joint2);
-    toolkit_register_reshape(reshape_camera);
-    return toolkit_main_loop(display_robot_turned_axis);
+    return run_robot_viewer({TOOLKIT_RGBA | TOOLKIT_DEPTH, "Kimbrath", display_robot_turned_axis});
 }

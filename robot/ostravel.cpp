@@ -1,11 +1,8 @@
 // Ostravel: the first three parts of the robot, single-buffered; the same
 // keys and buttons as Talvimore turn the same three joints.
 #include "camera.h"
-#include "joints.h"
-#include "lighting.h"
-#include "model.h"
 #include "robot_display.h"
-#include "toolkit.h"
+#include "robot_viewer.h"
 
 #include <GL/gl.h>
 
@@ -26,17 +23,5 @@ void display_robot_three_parts()
 
 int main(int, char **)
 {
-    read_robot_model("robot.dat");
-    toolkit_set_display_mode(TOOLKIT_RGBA | TOOLKIT_DEPTH);
-    toolkit_set_window_position(0, 0, 400, 400);
-    toolkit_open_window("Ostravel");
-    init_lighting();
-    toolkit_register_mouse(TOOLKIT_LEFT_BUTTON, TOOLKIT_MOUSE_DOWN, increase_joint3);
-    toolkit_register_mouse(TOOLKIT_RIGHT_BUTTON, TOOLKIT_MOUSE_DOWN, decrease_joint3);
-    toolkit_register_key(TOOLKIT_KEY_LEFT, decrease_joint1);
-    toolkit_register_key(TOOLKIT_KEY_RIGHT, increase_joint1);
-    toolkit_register_key(TOOLKIT_KEY_UP, increase_joint2);
-    toolkit_register_key(TOOLKIT_KEY_DOWN, decrease_joint2);
-    toolkit_register_reshape(reshape_camera);
-    return toolkit_main_loop(display_robot_three_parts);
+    return run_robot_viewer({TOOLKIT_RGBA | TOOLKIT_DEPTH, "Ostravel", display_robot_three_parts});
 }

@@ -2,27 +2,12 @@
 // double-buffered window; the arrow keys turn joints 1 and 2, the left and
 // right mouse buttons joint 3.
 #include "camera.h"
-#include "joints.h"
-#include "lighting.h"
-#include "model.h"
 #include "robot_display.h"
-#include "toolkit.h"
+#include "robot_viewer.h"
 
 const double camera_eye[3] = {200.0, 200.0, 100.0};
 const double camera_centre[3] = {0.0, 0.0, 0.0};
 
 int main(int, char **) {
-    read_robot_model("robot.dat");
-    toolkit_set_display_mode(TOOLKIT_RGBA | TOOLKIT_DOUBLE | TOOLKIT_DEPTH);
-    toolkit_set_window_position(0, 0, 400, 400);
-    toolkit_open_window("Talvimore");
-    init_lighting();
-    toolkit_register_mouse(TOOLKIT_LEFT_BUTTON, TOOLKIT_MOUSE_DOWN, increase_joint3);
-    toolkit_register_mouse(TOOLKIT_RIGHT_BUTTON, TOOLKIT_MOUSE_DOWN, decrease_joint3);
-    toolkit_register_key(TOOLKIT_KEY_LEFT, decrease_joint1);
-    toolkit_register_key(TOOLKIT_KEY_RIGHT, increase_joint1);
-    toolkit_register_key(TOOLKIT_KEY_UP, increase_joint2);
-    toolkit_register_key(TOOLKIT_KEY_DOWN, decrease_joint2);
-    toolkit_register_reshape(reshape_camera);
-    return toolkit_main_loop(display_robot);
+    return run_robot_viewer({TOOLKIT_RGBA | TOOLKIT_DOUBLE | TOOLKIT_DEPTH, "Talvimore", display_robot});
 }
