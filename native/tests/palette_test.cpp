@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "harness/harness.h"
 #include "yulvenar.h"
 
@@ -351,5 +353,26 @@ TEST_F(YulvenarPaletteScreen, WindowPaletteFollowsTheDescribedFormat)
     expect_entry(entries, 7, {255, 0, 0});
     expect_entry(entries, 173, {192, 192, 192});
     expect_entry(entries, 255, {255, 255, 255});
-    EXPECT_GT(RealizePalette(dc_), 0u) << "the entries go into the screen's colour table";
+    EXPECT_EQ(RealizePalette(dc_), 0u) << "realised already: nothing more changes";
+
+    // Realised: the screen's colour table, which held hardly more than black
+    // and white, now holds the palette's colours, reserved ones among them
+    // (the last few entries may find the table full and take the nearest).
+    Display *display = XOpenDisplay(server_.display_name().c_str());
+    ASSERT_NE(display, nullptr);
+    std::vector<XColor> table(256);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i].pixel = i;
+    XQueryColors(display, DefaultColormap(display, DefaultScreen(display)), table.data(), 256);
+    XCloseDisplay(display);
+    auto in_table = [&](Colour c) {
+        for (const XColor &x : table) {
+            if (x.red >> 8 == c.r && x.green >> 8 == c.g && x.blue >> 8 == c.b)
+                return true;
+        }
+        return false;
+    };
+    for (Colour c : {Colour{192, 192, 192}, Colour{160, 160, 164}, Colour{192, 220, 192},
+                     Colour{36, 73, 170}})
+        EXPECT_TRUE(in_table(c)) << c.r << ", " << c.g << ", " << c.b;
 }

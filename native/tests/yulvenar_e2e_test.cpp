@@ -121,8 +121,10 @@ protected:
         client_ = desktop_.geometry(window_);
     }
 
-    // Ends once the process has ended; its status.
+    // The status once the process has ended (what it wrote goes with a
+    // failure).
     std::optional<int> exit_status() { return program_->wait_exit(10.0); }
+    std::string said() { return program_->output() + program_->error_output(); }
 
     // A picture that no longer changes, after something that should not
     // change it had time to arrive.
@@ -230,7 +232,7 @@ TEST_F(YulvenarViewer, ExitFromTheMenuWithTheMouseEndsWithStatusOne)
     ASSERT_GT(bar_height, 8) << "no menu bar above the client area";
     desktop_.click(window_, 20, -bar_height / 2, 1);
     desktop_.click(window_, 20, 10, 1);
-    EXPECT_EQ(exit_status(), 1);
+    EXPECT_EQ(exit_status(), 1) << said();
 }
 
 TEST_F(YulvenarViewer, ExitFromTheMenuWithTheKeyboardEndsWithStatusOne)
@@ -238,7 +240,7 @@ TEST_F(YulvenarViewer, ExitFromTheMenuWithTheKeyboardEndsWithStatusOne)
     desktop_.key("Alt_L");
     desktop_.key("e");
     desktop_.key("x");
-    EXPECT_EQ(exit_status(), 1);
+    EXPECT_EQ(exit_status(), 1) << said();
 }
 
 TEST_F(YulvenarWithWindowManager, CloseBoxEndsWithStatusOne)
@@ -252,26 +254,26 @@ TEST_F(YulvenarWithWindowManager, CloseBoxEndsWithStatusOne)
     const int x = frame.x + frame.width - 9 - client_.x;
     const int y = frame.y - static_cast<int>(extents[2]) / 2 - client_.y;
     desktop_.click(window_, x, y, 1);
-    EXPECT_EQ(exit_status(), 1);
+    EXPECT_EQ(exit_status(), 1) << said();
 }
 
 TEST_F(YulvenarWithWindowManager, CloseRequestEndsWithStatusOne)
 {
     desktop_.request_close(window_);
-    EXPECT_EQ(exit_status(), 1);
+    EXPECT_EQ(exit_status(), 1) << said();
 }
 
 TEST_F(YulvenarWithWindowManager, AltF4EndsWithStatusOne)
 {
     desktop_.key("F4", {"Alt_L"});
-    EXPECT_EQ(exit_status(), 1);
+    EXPECT_EQ(exit_status(), 1) << said();
 }
 
 // Without a window manager the window itself takes Alt+F4 as its close.
 TEST_F(YulvenarViewer, AltF4EndsWithStatusOne)
 {
     desktop_.key("F4", {"Alt_L"});
-    EXPECT_EQ(exit_status(), 1);
+    EXPECT_EQ(exit_status(), 1) << said();
 }
 
 TEST_F(YulvenarWithWindowManager, MinimisingAndRestoringRepaints)

@@ -1,5 +1,6 @@
 // The X connection, atoms, titles and the kernel's small services.
 #include "winapi_internal.h"
+#include "winapi_native.h"
 
 #include <X11/Xatom.h>
 #include <X11/XKBlib.h>
@@ -70,7 +71,8 @@ Atom atom(const char *name) {
 std::string ansi_to_utf8(const char *text) {
     if (!text)
         return std::string();
-    return std::string(text);
+    // The ANSI code page of this system is 932.
+    return code_page_932_to_utf8(text, std::strlen(text));
 }
 
 void set_window_title(Window window, const char *ansi_title) {

@@ -5,7 +5,6 @@
 #include "winapi_native_internal.h"
 
 #include <X11/Xft/Xft.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cctype>
@@ -55,15 +54,6 @@ const Colours &colours()
     return c;
 }
 
-XRenderColor render_colour(unsigned long pixel)
-{
-    Display *d = display();
-    XColor c{};
-    c.pixel = pixel;
-    XQueryColor(d, DefaultColormap(d, default_screen()), &c);
-    return XRenderColor{c.red, c.green, c.blue, 0xffff};
-}
-
 int text_width(const std::string &text)
 {
     XGlyphInfo extents{};
@@ -78,20 +68,55 @@ int line_height()
     return font->ascent + font->descent;
 }
 
+// Draws text in one colour: the glyphs go into a bitmap that then masks a
+// fill, so that on palette screens too only the glyphs' pixels change.
+void draw_text(Drawable target, GC gc, int x, int baseline, const std::string &text,
+               unsigned long pixel)
+{
+    if (text.empty())
+        return;
+    Display *d = display();
+    XftFont *font = ui_font();
+    XGlyphInfo extents{};
+    XftTextExtentsUtf8(d, font, reinterpret_cast<const FcChar8 *>(text.data()),
+                       static_cast<int>(text.size()), &extents);
+    // Room for glyphs that reach left of their origin or past their advance.
+    const int margin = 4;
+    const int width = std::max(1, extents.xOff + extents.width + 2 * margin);
+    const int height = font->ascent + font->descent;
+    Pixmap bitmap = XCreatePixmap(d, target, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), 1);
+    GC bitmap_gc = XCreateGC(d, bitmap, 0, nullptr);
+    XSetForeground(d, bitmap_gc, 0);
+    XFillRectangle(d, bitmap, bitmap_gc, 0, 0, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height));
+    XftDraw *draw = XftDrawCreateBitmap(d, bitmap);
+    XftColor set{};
+    set.pixel = 1;
+    set.color = XRenderColor{0xffff, 0xffff, 0xffff, 0xffff};
+    XftDrawStringUtf8(draw, &set, font, margin, font->ascent,
+                      reinterpret_cast<const FcChar8 *>(text.data()),
+                      static_cast<int>(text.size()));
+    XftDrawDestroy(draw);
+    XFreeGC(d, bitmap_gc);
+
+    const int top = baseline - font->ascent;
+    XSetForeground(d, gc, pixel);
+    XSetClipMask(d, gc, bitmap);
+    XSetClipOrigin(d, gc, x - margin, top);
+    XFillRectangle(d, target, gc, x - margin, top, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height));
+    XSetClipMask(d, gc, None);
+    XFreePixmap(d, bitmap);
+}
+
 // Draws a label without its '&' marks at (x, baseline), the access key
 // underlined.
-void draw_label(XftDraw *draw, GC gc, Drawable target, const std::string &text, int x,
-                int baseline, unsigned long pixel)
+void draw_label(GC gc, Drawable target, const std::string &text, int x, int baseline,
+                unsigned long pixel)
 {
     Display *d = display();
-    XRenderColor value = render_colour(pixel);
-    XftColor colour;
-    XftColorAllocValue(d, DefaultVisual(d, default_screen()), DefaultColormap(d, default_screen()),
-                       &value, &colour);
-    const std::string label = menu_label(text);
-    XftDrawStringUtf8(draw, &colour, ui_font(), x, baseline,
-                      reinterpret_cast<const FcChar8 *>(label.data()),
-                      static_cast<int>(label.size()));
+    draw_text(target, gc, x, baseline, menu_label(text), pixel);
     // The underline under the access key: the label's text before it gives
     // its place.
     std::string before;
@@ -102,15 +127,14 @@ void draw_label(XftDraw *draw, GC gc, Drawable target, const std::string &text, 
             const int start = text_width(before);
             const int width = text_width(text.substr(i + 1, length));
             XSetForeground(d, gc, pixel);
-            XFillRectangle(d, target, gc, x + start, baseline + 1, static_cast<unsigned>(std::max(1, width)), 1);
+            XFillRectangle(d, target, gc, x + start, baseline + 1,
+                           static_cast<unsigned>(std::max(1, width)), 1);
             break;
         }
         if (text[i] == '&' && i + 1 < text.size())
             ++i;
         before += text[i];
     }
-    XftColorFree(d, DefaultVisual(d, default_screen()), DefaultColormap(d, default_screen()),
-                 &colour);
 }
 
 struct Popup {
@@ -145,8 +169,6 @@ void draw_bar(WindowRecord *w, int selected)
     XSetForeground(d, gc, k.face);
     XFillRectangle(d, w->frame, gc, 0, 0, static_cast<unsigned>(std::max(1, w->frame_width)),
                    static_cast<unsigned>(w->client_top));
-    XftDraw *draw = XftDrawCreate(d, w->frame, DefaultVisual(d, default_screen()),
-                                  DefaultColormap(d, default_screen()));
     const auto places = bar_layout(w->menu);
     const int baseline = (w->client_top - line_height()) / 2 + ui_font()->ascent;
     for (std::size_t i = 0; i < places.size(); ++i) {
@@ -157,10 +179,9 @@ void draw_bar(WindowRecord *w, int selected)
                            static_cast<unsigned>(places[i].second - places[i].first),
                            static_cast<unsigned>(std::max(1, w->client_top - 2)));
         }
-        draw_label(draw, gc, w->frame, w->menu->items[i].text, places[i].first + bar_padding,
+        draw_label(gc, w->frame, w->menu->items[i].text, places[i].first + bar_padding,
                    baseline, lit ? k.highlight_text : k.text);
     }
-    XftDrawDestroy(draw);
     XFreeGC(d, gc);
     XFlush(d);
 }
@@ -186,8 +207,6 @@ void draw_popup(const Popup &p)
     XDrawLine(d, p.window, gc, 0, p.height - 1, p.width - 1, p.height - 1);
     XDrawLine(d, p.window, gc, p.width - 1, 0, p.width - 1, p.height - 1);
 
-    XftDraw *draw = XftDrawCreate(d, p.window, DefaultVisual(d, default_screen()),
-                                  DefaultColormap(d, default_screen()));
     for (std::size_t i = 0; i < p.menu->items.size(); ++i) {
         const int top = popup_border + static_cast<int>(i) * p.item_height;
         const bool lit = static_cast<int>(i) == p.selected;
@@ -198,10 +217,9 @@ void draw_popup(const Popup &p)
                            static_cast<unsigned>(p.item_height));
         }
         const int baseline = top + (p.item_height - line_height()) / 2 + ui_font()->ascent;
-        draw_label(draw, gc, p.window, p.menu->items[i].text, popup_margin, baseline,
+        draw_label(gc, p.window, p.menu->items[i].text, popup_margin, baseline,
                    lit ? k.highlight_text : k.text);
     }
-    XftDrawDestroy(draw);
     XFreeGC(d, gc);
     XFlush(d);
 }
@@ -344,20 +362,19 @@ int find_access_key(HMENU menu, char key)
     return -1;
 }
 
-void handle_key(MenuLoop &loop, XKeyEvent &e)
+// A key pressed while the menu is open: its virtual-key code; letters and
+// digits are access keys.
+void handle_key(MenuLoop &loop, int vk)
 {
     WindowRecord *w = loop_window(loop);
     if (w == nullptr) {
         loop.done = true;
         return;
     }
-    char typed[8] = {};
-    KeySym sym = 0;
-    const int length = XLookupString(&e, typed, sizeof typed - 1, &sym, nullptr);
     const int items = static_cast<int>(w->menu->items.size());
     const bool open = loop.popup.window != 0;
-    switch (sym) {
-    case XK_Escape:
+    switch (vk) {
+    case VK_ESCAPE:
         if (open) {
             close_popup(loop);
             draw_bar(w, loop.bar_item);
@@ -365,37 +382,33 @@ void handle_key(MenuLoop &loop, XKeyEvent &e)
             loop.done = true;
         }
         return;
-    case XK_Alt_L:
-    case XK_Alt_R:
-    case XK_Meta_L:
-    case XK_Meta_R:
-    case XK_F10:
+    case VK_MENU:
+    case VK_F10:
         loop.done = true;
         return;
-    case XK_Left:
-    case XK_Right: {
-        const int step = sym == XK_Left ? items - 1 : 1;
+    case VK_LEFT:
+    case VK_RIGHT: {
+        const int step = vk == VK_LEFT ? items - 1 : 1;
         const int next = (std::max(loop.bar_item, 0) + step) % items;
-        if (open)
+        if (open) {
             open_popup(loop, next, true);
-        else {
+        } else {
             loop.bar_item = next;
             draw_bar(w, next);
         }
         return;
     }
-    case XK_Down:
-    case XK_Up:
+    case VK_DOWN:
+    case VK_UP:
         if (!open) {
             open_popup(loop, std::max(loop.bar_item, 0), true);
         } else if (!loop.popup.menu->items.empty()) {
             const int count = static_cast<int>(loop.popup.menu->items.size());
-            const int step = sym == XK_Up ? count - 1 : 1;
+            const int step = vk == VK_UP ? count - 1 : 1;
             select_in_popup(loop, (std::max(loop.popup.selected, 0) + step) % count);
         }
         return;
-    case XK_Return:
-    case XK_KP_Enter:
+    case VK_RETURN:
         if (!open)
             open_popup(loop, std::max(loop.bar_item, 0), true);
         else
@@ -404,9 +417,13 @@ void handle_key(MenuLoop &loop, XKeyEvent &e)
     default:
         break;
     }
-    if (length != 1)
+    char key = 0;
+    if (vk >= 'A' && vk <= 'Z')
+        key = static_cast<char>(vk - 'A' + 'a');
+    else if (vk >= '0' && vk <= '9')
+        key = static_cast<char>(vk);
+    if (key == 0)
         return;
-    const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(typed[0])));
     if (open) {
         const int index = find_access_key(loop.popup.menu, key);
         if (index >= 0) {
@@ -420,22 +437,14 @@ void handle_key(MenuLoop &loop, XKeyEvent &e)
     }
 }
 
-void handle_pointer(MenuLoop &loop, XEvent &e)
+enum class Pointer { press, release, motion };
+
+void handle_pointer(MenuLoop &loop, Pointer kind, int root_x, int root_y)
 {
-    int root_x = 0, root_y = 0;
-    if (e.type == MotionNotify) {
-        root_x = e.xmotion.x_root;
-        root_y = e.xmotion.y_root;
-    } else {
-        root_x = e.xbutton.x_root;
-        root_y = e.xbutton.y_root;
-    }
-    if (e.type == ButtonPress && e.xbutton.button != Button1)
-        return;
     const int bar = bar_item_at(loop, root_x, root_y);
     const int item = popup_item_at(loop.popup, root_x, root_y);
-    switch (e.type) {
-    case ButtonPress:
+    switch (kind) {
+    case Pointer::press:
         if (bar >= 0) {
             if (loop.popup.window != 0 && bar == loop.popup.bar_item)
                 loop.done = true; // the open item clicked again closes the menu
@@ -447,18 +456,139 @@ void handle_pointer(MenuLoop &loop, XEvent &e)
             loop.done = true; // a click elsewhere ends the menu
         }
         break;
-    case ButtonRelease:
-        if (e.xbutton.button == Button1 && item >= 0)
+    case Pointer::release:
+        if (item >= 0)
             choose(loop, item);
         break;
-    case MotionNotify:
+    case Pointer::motion:
         if (bar >= 0 && loop.popup.window != 0 && bar != loop.popup.bar_item)
             open_popup(loop, bar, false);
         else if (in_popup(loop.popup, root_x, root_y))
             select_in_popup(loop, item);
         break;
+    }
+}
+
+void handle_pointer_event(MenuLoop &loop, XEvent &e)
+{
+    if (e.type == MotionNotify) {
+        handle_pointer(loop, Pointer::motion, e.xmotion.x_root, e.xmotion.y_root);
+        return;
+    }
+    if (e.xbutton.button != Button1)
+        return;
+    handle_pointer(loop, e.type == ButtonPress ? Pointer::press : Pointer::release,
+                   e.xbutton.x_root, e.xbutton.y_root);
+}
+
+// Keys and left-button input for the window that reached its queue before
+// the menu opened belong to the menu: taken out of the queue, in order.
+void take_queued_input(MenuLoop &loop)
+{
+    std::vector<MSG> taken;
+    {
+        ThreadQueue &q = thread_queue();
+        std::lock_guard<std::mutex> guard(q.lock);
+        for (auto it = q.messages.begin(); it != q.messages.end();) {
+            const UINT m = it->msg.message;
+            if (it->msg.hwnd == loop.window &&
+                (m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_LBUTTONDOWN ||
+                 m == WM_LBUTTONUP || m == WM_MOUSEMOVE || m == WM_NCLBUTTONDOWN)) {
+                taken.push_back(it->msg);
+                it = q.messages.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const MSG &m : taken) {
+        if (loop.done)
+            break;
+        WindowRecord *w = loop_window(loop);
+        if (w == nullptr)
+            break;
+        if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+            handle_key(loop, static_cast<int>(m.wParam));
+            continue;
+        }
+        if (m.message == WM_NCLBUTTONDOWN) {
+            handle_pointer(loop, Pointer::press, GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam));
+            continue;
+        }
+        // Client coordinates, from the client area's place on the screen.
+        int cx = 0, cy = 0;
+        Window child;
+        XTranslateCoordinates(display(), w->client, root_window(), 0, 0, &cx, &cy, &child);
+        const int x = cx + GET_X_LPARAM(m.lParam), y = cy + GET_Y_LPARAM(m.lParam);
+        const Pointer kind = m.message == WM_LBUTTONDOWN ? Pointer::press
+                             : m.message == WM_LBUTTONUP ? Pointer::release
+                                                         : Pointer::motion;
+        handle_pointer(loop, kind, x, y);
+    }
+}
+
+// Messages posted meanwhile, other than input, are handled while the menu
+// runs: a paint, or a close from the window manager.
+void dispatch_posted(MenuLoop &loop)
+{
+    const UINT ranges[3][2] = {
+        {0, WM_KEYFIRST - 1}, {WM_KEYLAST + 1, WM_MOUSEFIRST - 1}, {WM_MOUSELAST + 1, 0xFFFF}};
+    for (const auto &range : ranges) {
+        MSG m;
+        while (!loop.done && PeekMessageA(&m, nullptr, range[0], range[1], PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                // The quit belongs to the message loop: the menu gives way.
+                PostQuitMessage(static_cast<int>(m.wParam));
+                loop.done = true;
+                break;
+            }
+            DispatchMessageA(&m);
+            if (loop_window(loop) == nullptr)
+                loop.done = true;
+        }
+    }
+}
+
+// The menu loop that runs, if any: while it runs, the X events of its
+// pop-up, the frame's menu bar, the pointer and the keyboard are its own,
+// whoever reads them from the connection.
+MenuLoop *running_loop = nullptr;
+
+bool take_event(MenuLoop &loop, XEvent &e)
+{
+    WindowRecord *w = loop_window(loop);
+    if (w == nullptr || loop.done)
+        return false;
+    const Window target = e.xany.window;
+    switch (e.type) {
+    case Expose:
+        if (loop.popup.window != 0 && target == loop.popup.window) {
+            if (e.xexpose.count == 0)
+                draw_popup(loop.popup);
+            return true;
+        }
+        if (target == w->frame) {
+            if (e.xexpose.count == 0)
+                draw_bar(w, loop.bar_item);
+            return true;
+        }
+        return false;
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+        handle_pointer_event(loop, e);
+        return true;
+    case KeyPress: {
+        bool extended = false;
+        const int vk = virtual_key_for(e.xkey, &extended);
+        if (vk != 0)
+            handle_key(loop, vk);
+        return true;
+    }
     default:
-        break;
+        // Releases, exposures of the client area, size changes, a close from
+        // the window manager: the window's usual handling.
+        return false;
     }
 }
 
@@ -466,44 +596,25 @@ void run_menu_loop(MenuLoop &loop)
 {
     Display *d = display();
     WindowRecord *w = loop_window(loop);
-    if (w == nullptr)
+    if (w == nullptr || running_loop != nullptr)
         return;
-    const Window frame = w->frame;
-    XGrabPointer(d, frame, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+    XGrabPointer(d, w->frame, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    XGrabKeyboard(d, frame, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XGrabKeyboard(d, w->frame, True, GrabModeAsync, GrabModeAsync, CurrentTime);
     XFlush(d);
+    running_loop = &loop;
+    take_queued_input(loop);
 
     while (!loop.done) {
-        while (!loop.done && XPending(d)) {
-            XEvent e;
-            XNextEvent(d, &e);
-            if (loop_window(loop) == nullptr) {
-                loop.done = true;
-                handle_x_event(e);
-                break;
-            }
-            const Window target = e.xany.window;
-            if (loop.popup.window != 0 && target == loop.popup.window && e.type == Expose) {
-                if (e.xexpose.count == 0)
-                    draw_popup(loop.popup);
-            } else if (target == frame && e.type == Expose) {
-                if (e.xexpose.count == 0)
-                    draw_bar(loop_window(loop), loop.bar_item);
-            } else if (e.type == ButtonPress || e.type == ButtonRelease || e.type == MotionNotify) {
-                handle_pointer(loop, e);
-            } else if (e.type == KeyPress) {
-                handle_key(loop, e.xkey);
-            } else {
-                // Releases, exposures of the client area, size changes: the
-                // window's usual handling, queued for after the menu.
-                handle_x_event(e);
-            }
-        }
+        pump_x_events();
+        if (loop_window(loop) == nullptr)
+            loop.done = true;
+        dispatch_posted(loop);
         if (!loop.done)
             wait_for_events(-1);
     }
 
+    running_loop = nullptr;
     XUngrabKeyboard(d, CurrentTime);
     XUngrabPointer(d, CurrentTime);
     close_popup(loop);
@@ -514,7 +625,49 @@ void run_menu_loop(MenuLoop &loop)
         PostMessageA(loop.window, WM_COMMAND, MAKEWPARAM(loop.command, 0), 0);
 }
 
+// Whether the last key pressed was Alt (or F10) with nothing pressed since,
+// and the time of the last release that ended such a press.
+bool menu_key_alone = false;
+bool alone_release_noted = false;
+DWORD alone_release_time = 0;
+
 } // namespace
+
+void note_key_for_menu(int virtual_key, bool press, bool repeat, DWORD time)
+{
+    const bool menu_key = virtual_key == VK_MENU || virtual_key == VK_F10;
+    if (press) {
+        if (!menu_key)
+            menu_key_alone = false;
+        else if (!repeat)
+            menu_key_alone = true;
+        return;
+    }
+    if (menu_key && menu_key_alone) {
+        alone_release_noted = true;
+        alone_release_time = time;
+    }
+    menu_key_alone = false;
+}
+
+bool menu_takes_event(XEvent &event)
+{
+    return running_loop != nullptr && take_event(*running_loop, event);
+}
+
+void forget_menu_key()
+{
+    menu_key_alone = false;
+}
+
+bool take_menu_key_alone()
+{
+    // Asked while the release is being handled: it is the message taken
+    // last, whatever came into the queue after it.
+    const bool alone = alone_release_noted && alone_release_time == GetMessageTime();
+    alone_release_noted = false;
+    return alone;
+}
 
 XftFont *ui_font()
 {
@@ -529,7 +682,7 @@ XftFont *ui_font()
 
 int menu_bar_rows(const WindowRecord *w)
 {
-    if (w == nullptr || w->menu == nullptr || w->menu->items.empty())
+    if (w == nullptr || w->menu == nullptr)
         return 0;
     return line_height() + 6;
 }

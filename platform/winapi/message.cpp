@@ -1,6 +1,7 @@
 // The message queue of each thread and the translation of X events into
 // window messages.
 #include "winapi_internal.h"
+#include "winapi_native_internal.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -176,6 +177,7 @@ void handle_key(WindowRecord *w, XKeyEvent &e, bool press) {
     }
     if (!vk)
         return;
+    note_key_for_menu(vk, press, repeat, static_cast<DWORD>(e.time));
     last_pointer = POINT{e.x_root, e.y_root};
     unsigned state = e.state;
     bool alt = (state & Mod1Mask) != 0;
@@ -227,8 +229,15 @@ void handle_button(WindowRecord *w, XButtonEvent &e, bool press) {
     // The state in an X event is the one before it; Windows reports after.
     unsigned after = press ? (e.state | mask) : (e.state & ~mask);
     button_state = after;
-    if (e.window != w->client)
-        return; // outside the client area (the frame's own parts)
+    if (press)
+        forget_menu_key();
+    if (e.window != w->client) {
+        // The frame's own parts: a left press on the menu bar opens it.
+        if (press && e.button == Button1 && e.window == w->frame && menu_bar_hit(w, e.x, e.y))
+            post_input(w, WM_NCLBUTTONDOWN, HTMENU, client_point(e.x_root, e.y_root), e.time,
+                       e.state);
+        return;
+    }
     post_input(w, message, mouse_key_state(after, e.state), client_point(e.x, e.y), e.time,
                (e.state & ~(Button1Mask | Button2Mask | Button3Mask)) | after);
 }
@@ -369,12 +378,16 @@ void handle_x_event(XEvent &e) {
         XRefreshKeyboardMapping(&e.xmapping);
         return;
     }
+    if (menu_takes_event(e))
+        return;
     HWND h = window_from_x(e.xany.window);
     WindowRecord *w = window_record(h);
     if (!w)
         return;
     switch (e.type) {
     case Expose:
+        if (e.xexpose.window == w->frame && e.xexpose.count == 0)
+            paint_menu_bar(w);
         if (e.xexpose.window == w->client) {
             RECT r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
                    e.xexpose.y + e.xexpose.height};
@@ -409,6 +422,10 @@ void handle_x_event(XEvent &e) {
         break;
     case FocusIn:
     case FocusOut:
+        // Keys that go elsewhere meanwhile (a window manager's grab) end an
+        // Alt that was alone.
+        if (e.type == FocusOut && e.xfocus.window == w->frame)
+            forget_menu_key();
         if (e.xfocus.window == w->frame && e.xfocus.detail != NotifyPointer &&
             e.xfocus.detail != NotifyInferior && e.xfocus.mode != NotifyGrab &&
             e.xfocus.mode != NotifyUngrab)

@@ -1,7 +1,8 @@
 // MessageBoxA: a small modal window of its own with the text, the caption as
-// its title and an OK button. Text is drawn with Xft, so that any text that
-// the system's fonts cover shows.
+// its title and an OK button. Text is drawn with Xft in a font that covers
+// the Japanese of code page 932.
 #include "winapi_internal.h"
+#include "winapi_native_internal.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xft/Xft.h>
@@ -161,12 +162,10 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
     Visual *visual = DefaultVisual(d, box.screen);
     Colormap colormap = DefaultColormap(d, box.screen);
 
-    // Grey-level glyph edges need a true-colour screen; on a palette screen
-    // the glyphs are drawn plain.
     bool true_colour = visual->c_class == TrueColor || visual->c_class == DirectColor;
-    box.font = XftFontOpenName(d, box.screen,
-                               true_colour ? "sans-serif:pixelsize=14"
-                                           : "sans-serif:pixelsize=14:antialias=false");
+    // The font of menus and boxes, which has the Japanese glyphs of texts in
+    // code page 932.
+    box.font = XftFontOpenName(d, box.screen, ui_font_pattern);
     if (!box.font)
         box.font = XftFontOpenName(d, box.screen, "fixed");
     if (!box.font)

@@ -6,6 +6,10 @@
 
 struct HPALETTE__ {
     std::vector<PALETTEENTRY> entries;
+    // Where the entries have been realised: the colour table, and each
+    // entry's cell in it.
+    Colormap realised_in = 0;
+    std::vector<unsigned long> cells;
 };
 
 namespace {
@@ -14,13 +18,17 @@ namespace {
 // last ten of the system palette.
 HPALETTE__ &default_palette()
 {
-    static HPALETTE__ palette{{
-        {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
-        {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
-        {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
-        {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
-        {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
-    }};
+    static HPALETTE__ palette = [] {
+        HPALETTE__ p;
+        p.entries = {
+            {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
+            {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
+            {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
+            {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
+            {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
+        };
+        return p;
+    }();
     return palette;
 }
 
@@ -73,13 +81,64 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL)
 
 UINT RealizePalette(HDC dc)
 {
-    // The displays that OpenGL draws on here are true-colour: the pixels
-    // carry their colours and no entry needs mapping.
-    (void)dc;
-    return 0;
+    winapi::DcRecord *record = winapi::dc_record(dc);
+    if (record == nullptr)
+        return 0;
+    winapi::WindowRecord *w = winapi::window_record(record->window);
+    HPALETTE palette = winapi_selected_palette(dc);
+    // True-colour pixels carry their colours: nothing needs mapping there.
+    if (w == nullptr || palette == nullptr || w->client_visual == nullptr ||
+        (w->client_visual->c_class != PseudoColor && w->client_visual->c_class != GrayScale))
+        return 0;
+    Display *d = winapi::display();
+    const Colormap colormap =
+        w->client_colormap ? w->client_colormap : DefaultColormap(d, winapi::default_screen());
+    if (palette->realised_in == colormap)
+        return 0; // mapped already: no entry changes
+    // The entries go into the screen's colour table, each into a cell of its
+    // colour (an existing one where the table holds it already).
+    palette->realised_in = colormap;
+    palette->cells.assign(palette->entries.size(), 0);
+    // A colour that finds no free cell is mapped to the nearest colour the
+    // table holds.
+    std::vector<XColor> table;
+    UINT mapped = 0;
+    for (std::size_t i = 0; i < palette->entries.size(); ++i) {
+        XColor c{};
+        c.red = static_cast<unsigned short>(palette->entries[i].peRed * 0x101);
+        c.green = static_cast<unsigned short>(palette->entries[i].peGreen * 0x101);
+        c.blue = static_cast<unsigned short>(palette->entries[i].peBlue * 0x101);
+        c.flags = DoRed | DoGreen | DoBlue;
+        if (XAllocColor(d, colormap, &c)) {
+            palette->cells[i] = c.pixel;
+            ++mapped;
+            continue;
+        }
+        if (table.empty()) {
+            table.resize(static_cast<std::size_t>(w->client_visual->map_entries));
+            for (std::size_t k = 0; k < table.size(); ++k)
+                table[k].pixel = k;
+            XQueryColors(d, colormap, table.data(), static_cast<int>(table.size()));
+        }
+        long best = -1;
+        for (const XColor &t : table) {
+            const long dr = (t.red >> 8) - palette->entries[i].peRed;
+            const long dg = (t.green >> 8) - palette->entries[i].peGreen;
+            const long db = (t.blue >> 8) - palette->entries[i].peBlue;
+            const long distance = dr * dr + dg * dg + db * db;
+            if (best < 0 || distance < best) {
+                best = distance;
+                palette->cells[i] = t.pixel;
+            }
+        }
+        ++mapped;
+    }
+    return mapped;
 }
 
 BOOL UpdateColors(HDC dc)
 {
+    // The client area's pixels are indexes into the window's colour table,
+    // which realising changed in place: they show the new colours already.
     return winapi::dc_record(dc) != nullptr;
 }

@@ -45,8 +45,49 @@ BYTE mask_shift(unsigned long mask) {
 
 BYTE clamp_byte(int v) { return static_cast<BYTE>(std::max(0, std::min(255, v))); }
 
+// The formats of a palette screen: its 8-bit colour-table visuals, described
+// as the Windows system describes a palette display, RGB as 3-3-2 fields in
+// the pixel, with PFD_NEED_PALETTE. OpenGL does not draw on them here, so
+// they offer only drawing to a window through the system.
+void add_palette_formats() {
+    Display *d = display();
+    XVisualInfo wanted{};
+    wanted.screen = default_screen();
+    int count = 0;
+    XVisualInfo *list = XGetVisualInfo(d, VisualScreenMask, &wanted, &count);
+    for (int i = 0; list && i < count; ++i) {
+        if (list[i].c_class != PseudoColor || list[i].depth != 8)
+            continue;
+        XVisualInfo one{};
+        one.visualid = list[i].visualid;
+        int found = 0;
+        XVisualInfo *own = XGetVisualInfo(d, VisualIDMask, &one, &found);
+        if (!own)
+            continue;
+        Format f;
+        f.visual = own;
+        PIXELFORMATDESCRIPTOR &p = f.pfd;
+        p.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+        p.nVersion = 1;
+        p.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_GDI | PFD_NEED_PALETTE;
+        p.iPixelType = PFD_TYPE_RGBA;
+        p.cColorBits = 8;
+        p.cRedBits = 3;
+        p.cRedShift = 0;
+        p.cGreenBits = 3;
+        p.cGreenShift = 3;
+        p.cBlueBits = 2;
+        p.cBlueShift = 6;
+        p.iLayerType = PFD_MAIN_PLANE;
+        formats.push_back(f);
+    }
+    if (list)
+        XFree(list);
+}
+
 void build_formats() {
     Display *d = display();
+    add_palette_formats();
     int error_base = 0, event_base = 0;
     if (!glXQueryExtension(d, &error_base, &event_base))
         return;
@@ -192,6 +233,11 @@ int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *request) {
     for (size_t i = 0; i < formats.size(); ++i) {
         const Format &f = formats[i];
         const PIXELFORMATDESCRIPTOR &p = f.pfd;
+        // What the request needs to draw at all: OpenGL, a window.
+        if ((want & PFD_SUPPORT_OPENGL) && !(p.dwFlags & PFD_SUPPORT_OPENGL))
+            continue;
+        if ((want & PFD_DRAW_TO_WINDOW) && !(p.dwFlags & PFD_DRAW_TO_WINDOW))
+            continue;
         bool is_double = (p.dwFlags & PFD_DOUBLEBUFFER) != 0;
         bool is_stereo = (p.dwFlags & PFD_STEREO) != 0;
         long score = 0;
@@ -260,7 +306,7 @@ int WINAPI DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRI
 
 BOOL WINAPI SwapBuffers(HDC dc) {
     WindowRecord *w = dc_window(dc);
-    if (!w || !w->pixel_format)
+    if (!w || !w->pixel_format || !pixel_format_config(w->pixel_format))
         return FALSE;
     glXSwapBuffers(display(), w->client);
     return TRUE;
@@ -268,7 +314,8 @@ BOOL WINAPI SwapBuffers(HDC dc) {
 
 HGLRC WINAPI wglCreateContext(HDC dc) {
     WindowRecord *w = dc_window(dc);
-    if (!w || !w->pixel_format)
+    // A format without OpenGL (a palette screen's) has no context.
+    if (!w || !w->pixel_format || !pixel_format_config(w->pixel_format))
         return nullptr;
     GLXContext c = glXCreateNewContext(display(), pixel_format_config(w->pixel_format),
                                        GLX_RGBA_TYPE, nullptr, True);

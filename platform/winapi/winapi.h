@@ -181,14 +181,18 @@ enum : UINT {
     WM_SHOWWINDOW = 0x0018,
     WM_NCCREATE = 0x0081,
     WM_NCDESTROY = 0x0082,
+    WM_NCLBUTTONDOWN = 0x00A1,
+    WM_KEYFIRST = 0x0100,
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
     WM_CHAR = 0x0102,
     WM_SYSKEYDOWN = 0x0104,
     WM_SYSKEYUP = 0x0105,
     WM_SYSCHAR = 0x0106,
+    WM_KEYLAST = 0x0109,
     WM_COMMAND = 0x0111,
     WM_SYSCOMMAND = 0x0112,
+    WM_MOUSEFIRST = 0x0200,
     WM_MOUSEMOVE = 0x0200,
     WM_LBUTTONDOWN = 0x0201,
     WM_LBUTTONUP = 0x0202,
@@ -197,6 +201,7 @@ enum : UINT {
     WM_MBUTTONDOWN = 0x0207,
     WM_MBUTTONUP = 0x0208,
     WM_MOUSEWHEEL = 0x020A,
+    WM_MOUSELAST = 0x020D,
     WM_CAPTURECHANGED = 0x0215,
     WM_QUERYNEWPALETTE = 0x030F,
     WM_PALETTECHANGED = 0x0311,
@@ -209,6 +214,9 @@ enum : WPARAM {
     SIZE_MINIMIZED = 1,
     SIZE_MAXIMIZED = 2,
     SC_CLOSE = 0xF060,
+    SC_MOUSEMENU = 0xF090,
+    SC_KEYMENU = 0xF100,
+    HTMENU = 5,
     WA_INACTIVE = 0,
     WA_ACTIVE = 1,
 };
@@ -346,8 +354,12 @@ enum : int {
 // System colours (for class brushes, COLOR_WINDOW + 1).
 enum : int {
     COLOR_BACKGROUND = 1,
+    COLOR_MENU = 4,
     COLOR_WINDOW = 5,
+    COLOR_MENUTEXT = 7,
     COLOR_WINDOWTEXT = 8,
+    COLOR_HIGHLIGHT = 13,
+    COLOR_HIGHLIGHTTEXT = 14,
     COLOR_BTNFACE = 15,
 };
 
@@ -487,5 +499,8 @@ DWORD WINAPI GetTickCount();
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD error);
+
+// Code pages, local memory, palettes, resources, icons and menus.
+#include "winapi_native.h"
 
 #endif

@@ -40,8 +40,8 @@ bool display_open();
 int default_screen();
 Window root_window();
 Atom atom(const char *name);
-// The title and message texts given to the ANSI calls, as UTF-8 for X. Plain
-// ASCII passes through unchanged.
+// The title and message texts given to the ANSI calls (code page 932), as
+// UTF-8 for X. Plain ASCII passes through unchanged.
 std::string ansi_to_utf8(const char *text);
 // Sets WM_NAME and _NET_WM_NAME (UTF-8) on a top-level X window.
 void set_window_title(Window window, const char *ansi_title);
@@ -66,6 +66,7 @@ struct WindowRecord {
     ThreadQueue *queue = nullptr; // of the creating thread
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr;
+    bool owns_menu = false; // the class's menu, loaded for this window
     HWND parent = nullptr;
     DWORD style = 0;
     DWORD ex_style = 0;
@@ -104,6 +105,7 @@ struct DcRecord {
     HWND window = nullptr;
     bool from_paint = false;
     HPALETTE palette = nullptr; // selected logical palette
+    RECT paint_rect{};          // what a paint device context covers
 };
 
 // The record behind an HGLRC.

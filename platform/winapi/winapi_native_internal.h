@@ -10,6 +10,7 @@
 #include <vector>
 
 struct _XftFont;
+union _XEvent;
 
 // An icon as window managers take it: rows from the top, each pixel
 // 0xAARRGGBB, alpha 0 where the mask makes it transparent. A cursor is an icon
@@ -60,6 +61,16 @@ bool menu_bar_hit(const WindowRecord *w, int frame_x, int frame_y);
 // with the item's identifier is posted to the window.
 void track_menu_with_mouse(HWND window, int root_x, int root_y);
 void track_menu_with_keyboard(HWND window, char key);
+// While a menu loop runs, the X events that belong to it (its pop-up, the menu
+// bar, the pointer, key presses); true when the menu took the event.
+bool menu_takes_event(union _XEvent &event);
+// Alt (or F10) pressed and released with no other key or button in between
+// opens the menu bar: the keyboard and mouse input tells these what came, in
+// the order it comes (a loss of focus forgets the key), and the handling of
+// the release message asks whether that release ended a key alone.
+void note_key_for_menu(int virtual_key, bool press, bool repeat, DWORD time);
+void forget_menu_key();
+bool take_menu_key_alone();
 
 // The text of a menu item without its '&' marks, and its access key in lower
 // case (0 when it has none).

@@ -1,11 +1,13 @@
 // Window classes, windows, painting, device contexts and capture.
 #include "winapi_internal.h"
+#include "winapi_native_internal.h"
 
 #include <X11/Xatom.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,11 +53,88 @@ ClassRecord *find_class(LPCSTR name) {
 }
 
 // Rows that the frame keeps above the client area for the window's menu bar.
-int menu_bar_height(const WindowRecord *) { return 0; }
+int menu_bar_height(const WindowRecord *w) { return menu_bar_rows(w); }
 
+// The frame takes presses on its own parts (the menu bar); presses in the
+// client area go to the client window.
 const long frame_events = StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                          ExposureMask | PropertyChangeMask;
+                          ExposureMask | PropertyChangeMask | ButtonPressMask;
 const long client_events = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+// The colours of the system colour indexes that class brushes name
+// (COLOR_WINDOW + 1 and so on), in the standard scheme.
+bool system_colour(int index, unsigned short &r, unsigned short &g, unsigned short &b) {
+    struct Entry {
+        int index;
+        unsigned short r, g, b;
+    };
+    static const Entry table[] = {
+        {COLOR_BACKGROUND, 0x0000, 0x8080, 0x8080}, {COLOR_MENU, 0xc0c0, 0xc0c0, 0xc0c0},
+        {COLOR_WINDOW, 0xffff, 0xffff, 0xffff},     {COLOR_MENUTEXT, 0, 0, 0},
+        {COLOR_WINDOWTEXT, 0, 0, 0},                {COLOR_HIGHLIGHT, 0x0000, 0x0000, 0x8080},
+        {COLOR_HIGHLIGHTTEXT, 0xffff, 0xffff, 0xffff}, {COLOR_BTNFACE, 0xc0c0, 0xc0c0, 0xc0c0},
+    };
+    for (const Entry &e : table) {
+        if (e.index == index) {
+            r = e.r;
+            g = e.g;
+            b = e.b;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Fills the part of the client area that the paint covers with the class
+// brush, a system colour index plus one; false when the class has none.
+bool erase_background(HWND window, HDC dc) {
+    WindowRecord *w = window_record(window);
+    DcRecord *r = dc_record(dc);
+    if (!w || !r)
+        return false;
+    const UINT_PTR brush = reinterpret_cast<UINT_PTR>(w->window_class->fields.hbrBackground);
+    unsigned short red = 0, green = 0, blue = 0;
+    if (brush == 0 || !system_colour(static_cast<int>(brush) - 1, red, green, blue))
+        return false;
+    Display *d = display();
+    Colormap colormap = w->client_colormap ? w->client_colormap : DefaultColormap(d, default_screen());
+    // One colour cell for each colour and colour table, kept for the run.
+    static std::map<std::pair<Colormap, UINT_PTR>, unsigned long> cells;
+    auto cell = cells.find({colormap, brush});
+    if (cell == cells.end()) {
+        XColor c{};
+        c.red = red;
+        c.green = green;
+        c.blue = blue;
+        c.flags = DoRed | DoGreen | DoBlue;
+        if (!XAllocColor(d, colormap, &c))
+            return false;
+        cell = cells.emplace(std::make_pair(colormap, brush), c.pixel).first;
+    }
+    RECT area = r->paint_rect;
+    if (area.right <= area.left || area.bottom <= area.top)
+        area = RECT{0, 0, w->client_width, w->client_height};
+    GC gc = XCreateGC(d, w->client, 0, nullptr);
+    XSetForeground(d, gc, cell->second);
+    XFillRectangle(d, w->client, gc, area.left, area.top,
+                   static_cast<unsigned>(std::max(1L, static_cast<long>(area.right - area.left))),
+                   static_cast<unsigned>(std::max(1L, static_cast<long>(area.bottom - area.top))));
+    XFreeGC(d, gc);
+    return true;
+}
+
+// The class cursor over the client area (the system's arrow).
+void set_client_cursor(WindowRecord *w) {
+    HCURSOR cursor = w->window_class->fields.hCursor;
+    if (!cursor || !cursor->cursor_shape)
+        return;
+    static std::unordered_map<unsigned, Cursor> made;
+    auto found = made.find(cursor->cursor_shape);
+    if (found == made.end())
+        found = made.emplace(cursor->cursor_shape,
+                             XCreateFontCursor(display(), cursor->cursor_shape)).first;
+    XDefineCursor(display(), w->client, found->second);
+}
 
 Window make_client_window(WindowRecord *w, Visual *visual, int depth, Colormap colormap) {
     Display *d = display();
@@ -105,6 +184,22 @@ void set_size_hints(WindowRecord *w) {
     XFree(hints);
 }
 
+// The class icon, as window managers read it: width, height, then the
+// pixels row by row as 0xAARRGGBB.
+void set_window_icon(WindowRecord *w) {
+    HICON icon = w->window_class->fields.hIcon;
+    if (!icon || icon->argb.empty())
+        return;
+    std::vector<unsigned long> data;
+    data.reserve(2 + icon->argb.size());
+    data.push_back(static_cast<unsigned long>(icon->width));
+    data.push_back(static_cast<unsigned long>(icon->height));
+    for (std::uint32_t pixel : icon->argb)
+        data.push_back(pixel);
+    XChangeProperty(display(), w->frame, atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(data.data()), static_cast<int>(data.size()));
+}
+
 void set_frame_properties(WindowRecord *w) {
     Display *d = display();
     set_size_hints(w);
@@ -137,6 +232,7 @@ void set_frame_properties(WindowRecord *w) {
                         static_cast<int>(std::strlen(host)));
     }
     set_window_title(w->frame, w->title.c_str());
+    set_window_icon(w);
 }
 
 void send_size(WindowRecord *w) {
@@ -220,6 +316,7 @@ void recreate_client(WindowRecord *w, XVisualInfo *visual) {
     if (w->client_colormap)
         XFreeColormap(d, w->client_colormap);
     w->client = fresh;
+    set_client_cursor(w);
     w->client_visual = visual->visual;
     w->client_depth = visual->depth;
     w->client_colormap = colormap;
@@ -313,6 +410,12 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     w->queue = &thread_queue();
     w->instance = instance;
     w->menu = menu;
+    if (!menu && (c->fields.lpszMenuName || !c->menu_name.empty())) {
+        // The class's menu, loaded for this window and destroyed with it.
+        w->menu = LoadMenuA(instance, c->menu_name.empty() ? c->fields.lpszMenuName
+                                                           : c->menu_name.c_str());
+        w->owns_menu = w->menu != nullptr;
+    }
     w->parent = parent;
     w->style = style & ~WS_VISIBLE;
     w->ex_style = exStyle;
@@ -339,6 +442,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     w->client = make_client_window(w, CopyFromParent, CopyFromParent, 0);
     XMapWindow(d, w->client);
     set_frame_properties(w);
+    set_client_cursor(w);
 
     {
         std::lock_guard<std::mutex> guard(registry_lock);
@@ -416,6 +520,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
         }
     }
     purge_window_messages(window);
+    if (w->owns_menu)
+        DestroyMenu(w->menu);
     delete w;
     return TRUE;
 }
@@ -432,7 +538,7 @@ BOOL WINAPI IsIconic(HWND window) {
     return w && w->iconic ? TRUE : FALSE;
 }
 
-LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {
+LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
@@ -446,15 +552,46 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) 
         return 0;
     }
     case WM_ERASEBKGND:
+        return erase_background(window, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTMENU)
+            SendMessageA(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
             SendMessageA(window, WM_CLOSE, 0, 0);
+            break;
+        case SC_KEYMENU:
+            track_menu_with_keyboard(window, static_cast<char>(lParam & 0xFF));
+            break;
+        case SC_MOUSEMENU:
+            track_menu_with_mouse(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            break;
+        default:
+            break;
+        }
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == static_cast<WPARAM>(VK_F4) && (GetKeyState(VK_MENU) & 0x8000))
             SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
+    case WM_SYSKEYUP:
+        // Alt (or F10) pressed and released alone opens the menu bar.
+        if ((wParam == static_cast<WPARAM>(VK_MENU) || wParam == static_cast<WPARAM>(VK_F10)) &&
+            take_menu_key_alone()) {
+            WindowRecord *w = window_record(window);
+            if (w && w->menu)
+                SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR: {
+        // Alt with a letter opens the pop-up whose access key it is.
+        WindowRecord *w = window_record(window);
+        if (w && w->menu && wParam > ' ' && wParam < 0x7F)
+            SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return 0;
+    }
     default:
         return 0;
     }
@@ -712,6 +849,7 @@ HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT *paint) {
     HDC h = reinterpret_cast<HDC>(dc);
     paint->hdc = h;
     paint->rcPaint = w->invalid ? w->invalid_rect : RECT{};
+    dc->paint_rect = paint->rcPaint;
     bool erase = w->erase;
     // Validate first: what the paint itself invalidates gets a paint of its own.
     w->invalid = false;
