@@ -161,3 +161,19 @@ TEST_F(YulvenarWindowProcedure, PaletteChangedByThisWindowIsIgnored)
     EXPECT_EQ(robot_window_proc(window_, WM_QUERYNEWPALETTE, 0, 0), 1);
     EXPECT_NE(previous_palette, nullptr);
 }
+
+// When the class cannot be registered (its name is taken), no window is made
+// and the entry point ends with 0 at once.
+TEST(YulvenarEntryPoint, ClassThatCannotBeRegisteredEndsWithZero)
+{
+    harness::Xvfb server;
+    setenv("DISPLAY", server.display_name().c_str(), 1);
+    WNDCLASSA taken = {};
+    taken.lpfnWndProc = DefWindowProcA;
+    taken.hInstance = GetModuleHandleA(nullptr);
+    taken.lpszClassName = "YULVENAR";
+    ASSERT_NE(RegisterClassA(&taken), 0);
+    char command_line[] = "";
+    EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, command_line, SW_SHOWDEFAULT), 0);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr) << "no window, no context";
+}

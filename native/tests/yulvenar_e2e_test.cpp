@@ -223,6 +223,22 @@ TEST_F(YulvenarViewer, OtherKeysAndButtonsChangeNothing)
     expect_robot(*after, client_, -10.0);
 }
 
+TEST_F(YulvenarViewer, SizeChangesDrawTheSceneForTheNewClientArea)
+{
+    // Wider, then smaller than at first: each time the camera takes the new
+    // aspect and the whole scene is drawn again.
+    for (const auto &size : {std::pair<int, int>{700, 350}, std::pair<int, int>{300, 260}}) {
+        const harness::Image before = desktop_.capture(window_);
+        desktop_.resize(window_, size.first, size.second);
+        std::optional<harness::Image> after = desktop_.changed(window_, before);
+        ASSERT_TRUE(after.has_value()) << size.first << " x " << size.second;
+        const harness::Geometry client = desktop_.geometry(window_);
+        ASSERT_EQ(client.width, size.first);
+        ASSERT_EQ(client.height, size.second);
+        expect_robot(*after, client, 0.0);
+    }
+}
+
 TEST_F(YulvenarViewer, ExitFromTheMenuWithTheMouseEndsWithStatusOne)
 {
     // "&Execution" stands at the left of the menu bar above the client area;
