@@ -2,6 +2,7 @@
 // pixel formats of several layouts and against the formats of real screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -129,6 +130,33 @@ protected:
     HWND window_ = nullptr;
     HDC dc_ = nullptr;
 };
+
+// A window that notes the palette messages it gets.
+std::vector<std::pair<HWND, WPARAM>> palette_changes;
+std::vector<HWND> palette_queries;
+
+LRESULT CALLBACK listening_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_PALETTECHANGED)
+        palette_changes.emplace_back(window, wparam);
+    if (message == WM_QUERYNEWPALETTE)
+        palette_queries.push_back(window);
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+HWND make_listener(const char *title)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA window_class = {};
+        window_class.lpfnWndProc = listening_proc;
+        window_class.hInstance = GetModuleHandleA(nullptr);
+        window_class.lpszClassName = "Listener";
+        registered = RegisterClassA(&window_class) != 0;
+    }
+    return CreateWindowExA(0, "Listener", title, WS_OVERLAPPEDWINDOW, 0, 0, 120, 100, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+}
 
 } // namespace
 
@@ -375,4 +403,56 @@ TEST_F(YulvenarPaletteScreen, WindowPaletteFollowsTheDescribedFormat)
     for (Colour c : {Colour{192, 192, 192}, Colour{160, 160, 164}, Colour{192, 220, 192},
                      Colour{36, 73, 170}})
         EXPECT_TRUE(in_table(c)) << c.r << ", " << c.g << ", " << c.b;
+}
+
+TEST_F(YulvenarPaletteScreen, ANewlyRealisedPaletteIsAnnouncedToEveryWindow)
+{
+    HWND first = make_listener("first");
+    HWND second = make_listener("second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    HDC dc = GetDC(first);
+    PIXELFORMATDESCRIPTOR format = {};
+    int palette_format = 0;
+    const int count = DescribePixelFormat(dc, 1, sizeof format, nullptr);
+    for (int i = 1; i <= count && palette_format == 0; ++i) {
+        DescribePixelFormat(dc, i, sizeof format, &format);
+        if (format.dwFlags & PFD_NEED_PALETTE)
+            palette_format = i;
+    }
+    ASSERT_NE(palette_format, 0);
+    ASSERT_TRUE(SetPixelFormat(dc, palette_format, &format));
+
+    palette_changes.clear();
+    create_window_palette(dc);
+    ASSERT_NE(window_palette, nullptr);
+    const std::pair<HWND, WPARAM> told_first{first, reinterpret_cast<WPARAM>(first)};
+    const std::pair<HWND, WPARAM> told_second{second, reinterpret_cast<WPARAM>(first)};
+    EXPECT_NE(std::find(palette_changes.begin(), palette_changes.end(), told_first),
+              palette_changes.end());
+    EXPECT_NE(std::find(palette_changes.begin(), palette_changes.end(), told_second),
+              palette_changes.end());
+
+    // Realised again, nothing changes and nobody hears of it.
+    palette_changes.clear();
+    EXPECT_EQ(RealizePalette(dc), 0u);
+    EXPECT_TRUE(palette_changes.empty());
+    ReleaseDC(first, dc);
+}
+
+TEST_F(YulvenarPalette, AWindowComingToTheFrontIsAskedToRealiseItsPalette)
+{
+    HWND listener = make_listener("listener");
+    ASSERT_NE(listener, nullptr);
+    palette_queries.clear();
+    ShowWindow(listener, SW_SHOW);
+    for (int i = 0; i < 100 && palette_queries.empty(); ++i) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        if (palette_queries.empty())
+            Sleep(10);
+    }
+    ASSERT_FALSE(palette_queries.empty());
+    EXPECT_EQ(palette_queries.front(), listener);
 }

@@ -133,6 +133,10 @@ UINT RealizePalette(HDC dc)
         }
         ++mapped;
     }
+    // The screen's colours changed: every window hears which window did it.
+    const HWND changed_by = record->window;
+    for (HWND other : winapi::thread_windows())
+        SendMessageA(other, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(changed_by), 0);
     return mapped;
 }
 

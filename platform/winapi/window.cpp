@@ -966,6 +966,10 @@ void note_focus(HWND window, bool in) {
         focus_window = window;
         if (previous && window_record(previous))
             SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+        // The window that comes to the front may realise its palette.
+        SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0);
+        if (!window_record(window))
+            return;
         SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     } else if (focus_window == window) {
         focus_window = nullptr;
