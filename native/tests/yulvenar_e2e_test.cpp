@@ -285,6 +285,27 @@ TEST_F(YulvenarWithWindowManager, AltF4EndsWithStatusOne)
     EXPECT_EQ(exit_status(), 1) << said();
 }
 
+TEST_F(YulvenarViewer, ExitWithAltEHeldThenXEndsWithStatusOne)
+{
+    desktop_.key("e", {"Alt_L"});
+    desktop_.key("x");
+    EXPECT_EQ(exit_status(), 1) << said();
+}
+
+TEST_F(YulvenarViewer, MenuLeftWithEscapeGivesTheKeysBack)
+{
+    desktop_.key("Alt_L");
+    desktop_.key("e");
+    desktop_.key("Escape");
+    desktop_.key("Escape");
+    EXPECT_TRUE(program_->running());
+    EXPECT_EQ(quiet_picture(), first_) << "the menu left nothing behind";
+    desktop_.key("Left");
+    std::optional<harness::Image> after = desktop_.changed(window_, first_);
+    ASSERT_TRUE(after.has_value()) << "the left arrow no longer reaches the window";
+    expect_robot(*after, client_, -10.0);
+}
+
 // Without a window manager the window itself takes Alt+F4 as its close.
 TEST_F(YulvenarViewer, AltF4EndsWithStatusOne)
 {
