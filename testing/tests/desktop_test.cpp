@@ -2,6 +2,8 @@
 // the test makes itself, with and without a window manager.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "harness/harness.h"
 
 #include <X11/Xatom.h>
@@ -372,7 +374,14 @@ TEST(DesktopTest, UnderAWindowManagerTheReparentedWindowIsStillFoundAndDriven) {
 
     desktop.iconify(found);
     EXPECT_TRUE(w.wait_for([](const XEvent &e) { return e.type == UnmapNotify; }));
-    std::vector<unsigned long> state = desktop.cardinal_property(found, "WM_STATE");
+    // The window manager may unmap the window before it records the new state.
+    std::vector<unsigned long> state;
+    for (int tries = 0; tries < 100; ++tries) {
+        state = desktop.cardinal_property(found, "WM_STATE");
+        if (!state.empty() && state[0] == static_cast<unsigned long>(IconicState))
+            break;
+        usleep(20 * 1000);
+    }
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(state[0], static_cast<unsigned long>(IconicState));
     desktop.restore(found);
