@@ -431,6 +431,12 @@ void handle_x_event(XEvent &e) {
             e.xfocus.mode != NotifyUngrab)
             note_focus(h, e.type == FocusIn);
         break;
+    case DestroyNotify:
+        // Taken away by another client: for the program the window is gone
+        // as if destroyed here, with WM_DESTROY and everything held for it.
+        if (e.xdestroywindow.window == w->frame && !w->destroying)
+            DestroyWindow(h);
+        break;
     case ClientMessage:
         if (e.xclient.message_type == atom("WM_PROTOCOLS") &&
             static_cast<Atom>(e.xclient.data.l[0]) == atom("WM_DELETE_WINDOW")) {

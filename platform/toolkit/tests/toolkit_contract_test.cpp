@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -363,6 +365,42 @@ TEST(ToolkitEndTest, CloseRequestEndsTheMainLoopWithZero) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "main loop returned 0");
     EXPECT_EQ(lines.back(), "exit processing ran");
+}
+
+// Another client takes the window away (destroys it, or kills the program's
+// whole connection to the server): the program must neither hang on without a
+// window nor crash.
+TEST(ToolkitEndTest, WindowTakenAwayFromOutsideEndsTheProgramWithoutACrash) {
+    struct Case {
+        const char *what;
+        bool kill_client;
+        int status;
+    };
+    const Case cases[] = {
+        {"window destroyed", false, 0},
+        {"connection killed", true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::Xvfb server;
+        Probe probe(server);
+        harness::WindowId w = probe.open();
+        ASSERT_NE(w, 0u);
+        Display *other = XOpenDisplay(server.display_name().c_str());
+        ASSERT_NE(other, nullptr);
+        if (c.kill_client)
+            XKillClient(other, w);
+        else
+            XDestroyWindow(other, w);
+        XSync(other, False);
+        XCloseDisplay(other);
+        EXPECT_EQ(probe.program().wait_exit(5), c.status);
+        if (!c.kill_client) {
+            std::vector<std::string> lines = lines_of(probe.program().output());
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[lines.size() - 2], "main loop returned 0");
+        }
+    }
 }
 
 TEST(ToolkitFailureTest, PaletteScreenShowsAnErrorBoxAndTheLoopReturnsZeroAfterOk) {
