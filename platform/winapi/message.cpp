@@ -371,6 +371,10 @@ void wait_for_events(int timeout_ms) {
         fds[n++] = pollfd{q.wake_fd, POLLIN, 0};
     while (poll(fds, static_cast<nfds_t>(n), timeout_ms) < 0 && errno == EINTR) {
     }
+    // The wake-up has done its work: whoever waits looks at its queue again.
+    // Left set, it would keep every later wait from blocking (the loops of a
+    // message box or of a window being mapped never take messages).
+    drain_wake(q);
 }
 
 void handle_x_event(XEvent &e) {

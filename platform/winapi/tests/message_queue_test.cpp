@@ -10,6 +10,10 @@
 #include <chrono>
 #include <thread>
 
+#include <X11/Xlib.h>
+#include <pthread.h>
+#include <time.h>
+
 using namespace winapi_test;
 
 namespace {
@@ -286,6 +290,44 @@ TEST(MessageQueueTest, SleepBlocksWithoutHandlingMessages) {
     ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(m.message, static_cast<UINT>(WM_PAINT));
     DispatchMessageA(&m);
+    DestroyWindow(w);
+}
+
+// A message box waits for its OK without using the processor, also when
+// another thread posts to the waiting thread meanwhile.
+TEST(MessageQueueTest, MessageBoxIdlesWhileAnotherThreadPosts) {
+    HWND w = make_window("poster's target");
+    settle();
+    clockid_t waiter_clock;
+    ASSERT_EQ(pthread_getcpuclockid(pthread_self(), &waiter_clock), 0);
+    auto cpu_seconds = [waiter_clock] {
+        timespec ts{};
+        clock_gettime(waiter_clock, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+    };
+    double used = -1;
+    std::thread closer([&] {
+        harness::Desktop desktop(server());
+        harness::WindowId box = desktop.find_window("Idle box");
+        PostMessageA(w, WM_USER + 3, 0, 0);
+        double before = cpu_seconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        used = cpu_seconds() - before;
+        Display *other = XOpenDisplay(server().display_name().c_str());
+        if (other && box) {
+            XDestroyWindow(other, box);
+            XSync(other, False);
+        }
+        if (other)
+            XCloseDisplay(other);
+    });
+    MessageBoxA(nullptr, "Waiting", "Idle box", MB_OK);
+    closer.join();
+    EXPECT_GE(used, 0.0);
+    EXPECT_LT(used, 0.1) << "the box loop spun while it waited";
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_USER + 3u) << "the posted message waited in the queue";
     DestroyWindow(w);
 }
 
