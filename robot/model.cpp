@@ -122,13 +122,17 @@ private:
                 return fail("", "the file cannot be read");
             return fail(where_, "the file ends where %s should be", what);
         }
+        // Reading stops at the first character past the room, so that an
+        // endless word (a model file that is /dev/zero, say) is refused at
+        // once instead of being read for ever.
         int length = 0;
         bool too_long = false;
         for (; c != EOF && !std::isspace(c); c = std::getc(file_)) {
-            if (length < word_room - 1)
-                word_[length++] = static_cast<char>(c);
-            else
+            if (length == word_room - 1) {
                 too_long = true;
+                break;
+            }
+            word_[length++] = static_cast<char>(c);
         }
         word_[length] = '\0';
         if (std::strlen(word_) != static_cast<size_t>(length))

@@ -325,6 +325,30 @@ TEST(RobotReader, RingLengthLimit) {
     EXPECT_EQ(ring_of(&model_faces[1]).size(), 100u);
 }
 
+// A word with no end in sight is refused after its first characters: the
+// reader never goes on to the end of it.
+TEST(RobotReader, EndlessWordIsRefusedWithoutReadingItAll) {
+    struct Case {
+        char fill;
+        const char *message;
+    };
+    const Case cases[] = {
+        {'7', "part 0: a word of more than 127 characters stands where the head face should be"},
+        {'\0', "part 0: a word holding a NUL byte stands where the head face should be"},
+    };
+    for (const Case &c : cases) {
+        std::string text = "1 " + std::string(1 << 20, c.fill);
+        std::FILE *file = fmemopen(&text[0], text.size(), "r");
+        ASSERT_NE(file, nullptr);
+        const char *problem = load_robot_model(file);
+        const long read = std::ftell(file);
+        std::fclose(file);
+        ASSERT_NE(problem, nullptr);
+        EXPECT_STREQ(problem, c.message);
+        EXPECT_LT(read, 1000) << "fill " << static_cast<int>(c.fill);
+    }
+}
+
 // The ring walk, as the drawing uses it.
 TEST(RobotFaceWalk, ListsEachRingCounterClockwiseFromItsFirstEdge) {
     ASSERT_EQ(load_text(model({two_sided_triangle()})), nullptr);
