@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +173,66 @@ TEST_F(EditorState, OppositeMovesReturnExactly)
                 pairs[axis].plus();
             EXPECT_EQ(editable_bezier_points[0][0][axis], start);
         }
+    }
+}
+
+// Every pick and every move draws the whole picture at once, from the map it
+// has just reloaded: what the handler draws is what the next repaint draws.
+TEST_F(EditorState, PickAndMovesDrawTheNewPictureThemselves)
+{
+    harness::GlTestContext context;
+    const auto pick_two_three = [] {
+        std::vector<std::uint32_t> buffer(selection_buffer_size, 0u);
+        const Record record = hit(100, 2, 3);
+        std::copy(record.begin(), record.end(), buffer.begin());
+        select_nearest_hit(1, buffer.data());
+    };
+    const auto y_minus = [] {
+        ToolkitMouseEvent e{};
+        move_selected_y_minus(&e);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> handler;
+    } cases[] = {
+        {"pick", pick_two_three},
+        {"x plus", move_selected_x_plus},
+        {"x minus", move_selected_x_minus},
+        {"y plus", move_selected_y_plus},
+        {"y minus", y_minus},
+        {"z plus", move_selected_z_plus},
+        {"z minus", move_selected_z_minus},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memcpy(editable_bezier_points, initial, sizeof initial);
+        selected_row = 1;
+        selected_column = 1;
+        // The map still holds the start: a drawing from it would show the old patch.
+        load_bezier_map();
+        const auto drawn = feedback::capture(c.handler);
+        const auto repaint = feedback::capture(display_editable_surface);
+        ASSERT_EQ(drawn.size(), 14u + 1u + 8u) << "the handler did not draw the picture";
+        ASSERT_EQ(repaint.size(), drawn.size());
+        for (size_t n = 0; n < drawn.size(); ++n) {
+            EXPECT_EQ(drawn[n].mode, repaint[n].mode) << "primitive " << n;
+            ASSERT_EQ(drawn[n].vertices.size(), repaint[n].vertices.size()) << "primitive " << n;
+            for (size_t m = 0; m < drawn[n].vertices.size(); ++m) {
+                const auto &a = drawn[n].vertices[m];
+                const auto &b = repaint[n].vertices[m];
+                EXPECT_LT(feedback::distance(a, {b.x, b.y, b.z}), tolerance)
+                    << "primitive " << n << " vertex " << m << ": " << a << " against " << b;
+                EXPECT_TRUE(feedback::has_colour(a, b.r, b.g, b.b))
+                    << "primitive " << n << " vertex " << m << ": " << a << " against " << b;
+            }
+        }
+        const auto &selected = drawn[14].vertices.back();
+        EXPECT_LT(feedback::distance(selected, feedback::position(
+                                                   editable_bezier_points[selected_row]
+                                                                         [selected_column])),
+                  tolerance)
+            << selected;
+        EXPECT_TRUE(feedback::has_colour(selected, 1, 0, 0)) << selected;
     }
 }
 
