@@ -26,6 +26,7 @@ using pictures::at;
 using scene::Angles;
 
 constexpr int left_button = 1;
+constexpr int middle_button = 2;
 constexpr int right_button = 3; // X numbering
 
 // A viewer running on its own server, with its first picture settled; a
@@ -130,9 +131,15 @@ TEST_P(LitViewer, LeftTurnsTheLightRightAndUTurnTheScene)
               300)
         << "the objects turned";
 
-    // Shift+u does nothing, u turns about y.
+    // Shift+u, u under Caps Lock and the middle button do nothing; u turns
+    // about y.
     v.key("u", {"Shift_L"});
     EXPECT_TRUE(v.stays_unchanged(0.5)) << "Shift+u changed the picture";
+    v.key("Caps_Lock");
+    v.key("u");
+    v.key("Caps_Lock");
+    v.click(middle_button);
+    EXPECT_TRUE(v.stays_unchanged(0.5)) << "u under Caps Lock or the middle button changed it";
     const Image tilted = v.after([&] { v.key("u"); });
     pictures::expect_marker(tilted, {15, 15, 15});
 }
@@ -340,6 +347,7 @@ TEST_P(UnlitViewer, LeftTurnsAboutYRightAboutZAndKeysDoNothing)
     Viewer v(GetParam().name);
     for (const char *key : {"u", "y", "Left", "Right", "Up", "Down"})
         v.key(key);
+    v.click(middle_button);
     EXPECT_TRUE(v.stays_unchanged(0.5));
 
     const Image tilted = v.after([&] { v.click(left_button); });
