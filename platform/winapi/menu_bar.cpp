@@ -620,7 +620,9 @@ void run_menu_loop(MenuLoop &loop)
     close_popup(loop);
     if ((w = loop_window(loop)) != nullptr)
         draw_bar(w, -1);
-    XFlush(d);
+    // As with ReleaseCapture: the grabs are gone at the server before the
+    // program goes on, so the next click lands where it is made.
+    XSync(d, False);
     if (loop.chosen && loop_window(loop) != nullptr)
         PostMessageA(loop.window, WM_COMMAND, MAKEWPARAM(loop.command, 0), 0);
 }

@@ -928,8 +928,10 @@ BOOL WINAPI ReleaseCapture() {
         return TRUE;
     capture_window = nullptr;
     if (display_open()) {
+        // Wait for the server to drop the grab: once this returns, the mouse
+        // goes by position again, even for events another client makes next.
         XUngrabPointer(display(), CurrentTime);
-        XFlush(display());
+        XSync(display(), False);
     }
     SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
