@@ -70,12 +70,12 @@ TEST(WindowPlaceTest, ShownWindowHasItsPlaceClientSizeTitleAndClass) {
     EXPECT_EQ(r.right, 200);
     EXPECT_EQ(r.bottom, 150);
 
+    // The server takes our requests and the desktop's in its own order, so
+    // what the desktop sees is waited for, not read once.
     SetWindowTextA(w, "Renamed");
-    desktop.sync();
-    EXPECT_EQ(desktop.text_property(x, "_NET_WM_NAME"), "Renamed");
+    EXPECT_TRUE(pump_until([&] { return desktop.text_property(x, "_NET_WM_NAME") == "Renamed"; }));
     DestroyWindow(w);
-    desktop.sync();
-    EXPECT_FALSE(desktop.exists(x));
+    EXPECT_TRUE(pump_until([&] { return !desktop.exists(x); }));
 }
 
 TEST(KeyboardTest, KeysGiveVirtualKeysAndTypedCharactersCaseKept) {
