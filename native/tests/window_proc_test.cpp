@@ -119,6 +119,24 @@ TEST_F(YulvenarWindowProcedure, CloseReleasesTheContextAndQuits)
     EXPECT_EQ(message.wParam, 0u);
 }
 
+TEST_F(YulvenarWindowProcedure, ReleasingTheContextDeletesItAndGivesBackItsDeviceContext)
+{
+    const HGLRC context = wglGetCurrentContext();
+    const HDC dc = wglGetCurrentDC();
+    ASSERT_NE(dc, nullptr);
+    ASSERT_EQ(WindowFromDC(dc), window_);
+    release_rendering_context(window_);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    // Both handles are gone, not merely unbound: neither can be used again.
+    EXPECT_FALSE(wglMakeCurrent(dc, context));
+    EXPECT_FALSE(wglDeleteContext(context));
+    EXPECT_EQ(ReleaseDC(window_, dc), 0);
+    EXPECT_EQ(WindowFromDC(dc), nullptr);
+    // The window itself stays, and its destruction then has nothing left to free.
+    EXPECT_TRUE(IsWindow(window_));
+    EXPECT_TRUE(DestroyWindow(window_));
+}
+
 TEST_F(YulvenarWindowProcedure, NoPaletteOnATrueColourScreen)
 {
     EXPECT_EQ(window_palette, nullptr);
