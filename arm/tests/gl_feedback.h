@@ -6,10 +6,11 @@
 
 #include <GL/gl.h>
 
+#include "harness/feedback.h"
+
 #include <array>
 #include <functional>
 #include <ostream>
-#include <stdexcept>
 #include <vector>
 
 namespace arm_test {
@@ -47,46 +48,29 @@ inline Feedback run_feedback(const std::function<void()> &draw)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    static std::vector<GLfloat> buffer(1 << 16);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    const GLint used = glRenderMode(GL_RENDER);
-    if (used < 0)
-        throw std::runtime_error("feedback buffer overflow");
+    const auto records = harness::record_feedback(GL_3D_COLOR, draw);
 
-    auto vertex_at = [&](GLint &i) {
+    auto vertex_of = [&](const std::vector<GLfloat> &w) {
         FeedbackVertex v;
-        const float wx = buffer[i], wy = buffer[i + 1], wz = buffer[i + 2];
-        v.position[0] = (wx - viewport[0]) / viewport[2] * 2 * feedback_extent - feedback_extent;
-        v.position[1] = (wy - viewport[1]) / viewport[3] * 2 * feedback_extent - feedback_extent;
+        v.position[0] = (w[0] - viewport[0]) / viewport[2] * 2 * feedback_extent - feedback_extent;
+        v.position[1] = (w[1] - viewport[1]) / viewport[3] * 2 * feedback_extent - feedback_extent;
         // The orthographic matrix folds z: depth 0 is +extent, depth 1 is -extent.
-        v.position[2] = feedback_extent - wz * 2 * feedback_extent;
-        v.colour = {buffer[i + 3], buffer[i + 4], buffer[i + 5]};
-        i += 7; // x, y, z, r, g, b, a
+        v.position[2] = feedback_extent - w[2] * 2 * feedback_extent;
+        v.colour = {w[3], w[4], w[5]};
         return v;
     };
 
     Feedback result;
-    for (GLint i = 0; i < used;) {
-        const GLint token = static_cast<GLint>(buffer[i++]);
-        if (token == GL_POLYGON_TOKEN) {
-            const GLint count = static_cast<GLint>(buffer[i++]);
+    for (const harness::FeedbackRecord &record : records) {
+        if (record.token == GL_POLYGON_TOKEN) {
             std::vector<FeedbackVertex> polygon;
-            for (GLint k = 0; k < count; ++k)
-                polygon.push_back(vertex_at(i));
+            for (const auto &w : record.vertices)
+                polygon.push_back(vertex_of(w));
             result.polygons.push_back(polygon);
-        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-            std::array<FeedbackVertex, 2> segment;
-            segment[0] = vertex_at(i);
-            segment[1] = vertex_at(i);
-            result.segments.push_back(segment);
-        } else if (token == GL_POINT_TOKEN) {
-            vertex_at(i);
-            ++result.other_tokens;
+        } else if (record.token == GL_LINE_TOKEN || record.token == GL_LINE_RESET_TOKEN) {
+            result.segments.push_back({vertex_of(record.vertices[0]), vertex_of(record.vertices[1])});
         } else {
             ++result.other_tokens;
-            break;
         }
     }
     return result;

@@ -1,5 +1,7 @@
 #include "feedback.h"
 
+#include "harness/feedback.h"
+
 #include <cmath>
 #include <cstddef>
 
@@ -35,53 +37,42 @@ std::vector<Primitive> capture(const std::function<void()> &draw)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    static std::vector<GLfloat> buffer(1 << 16);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    const GLint used = glRenderMode(GL_RENDER);
+    const auto records = harness::record_feedback(GL_3D_COLOR, draw);
 
     std::vector<Primitive> primitives;
-    const auto read_vertex = [&](GLint &at) {
+    const auto vertex_of = [](const std::vector<GLfloat> &w) {
         Vertex v;
-        v.x = static_cast<float>(buffer[at] - half_extent);
-        v.y = static_cast<float>(buffer[at + 1] - half_extent);
-        v.z = static_cast<float>((0.5 - buffer[at + 2]) * 2.0 * half_extent);
-        v.r = buffer[at + 3];
-        v.g = buffer[at + 4];
-        v.b = buffer[at + 5];
-        at += 7;
+        v.x = static_cast<float>(w[0] - half_extent);
+        v.y = static_cast<float>(w[1] - half_extent);
+        v.z = static_cast<float>((0.5 - w[2]) * 2.0 * half_extent);
+        v.r = w[3];
+        v.g = w[4];
+        v.b = w[5];
         return v;
     };
-    // Tokens before the first marker (none are expected) start a primitive of
-    // mode 0, which no test accepts.
+    // Records before the first marker (none are expected) start a primitive
+    // of mode 0, which no test accepts.
     const auto current = [&]() -> Primitive & {
         if (primitives.empty())
             primitives.push_back({});
         return primitives.back();
     };
-    for (GLint at = 0; at < used;) {
-        const auto token = static_cast<GLenum>(buffer[at++]);
-        if (token == GL_PASS_THROUGH_TOKEN) {
-            primitives.push_back({static_cast<GLenum>(buffer[at++]), {}});
-        } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN ||
-                   token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
-            current().vertices.push_back(read_vertex(at));
-        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-            const Vertex a = read_vertex(at);
-            const Vertex b = read_vertex(at);
+    for (const harness::FeedbackRecord &record : records) {
+        if (record.token == GL_PASS_THROUGH_TOKEN) {
+            primitives.push_back({static_cast<GLenum>(record.pass_through), {}});
+        } else if (record.token == GL_LINE_TOKEN || record.token == GL_LINE_RESET_TOKEN) {
+            const Vertex a = vertex_of(record.vertices[0]);
+            const Vertex b = vertex_of(record.vertices[1]);
             // A strip hands over each segment with its shared start again.
             auto &vertices = current().vertices;
             if (vertices.empty() || vertices.back().x != a.x || vertices.back().y != a.y ||
                 vertices.back().z != a.z)
                 vertices.push_back(a);
             vertices.push_back(b);
-        } else if (token == GL_POLYGON_TOKEN) {
-            const auto count = static_cast<GLint>(buffer[at++]);
-            for (GLint i = 0; i < count; ++i)
-                current().vertices.push_back(read_vertex(at));
         } else {
-            break; // unknown token: the rest cannot be read
+            // Points, polygons and the pixel tokens: their vertices in order.
+            for (const auto &w : record.vertices)
+                current().vertices.push_back(vertex_of(w));
         }
     }
     return primitives;

@@ -8,8 +8,9 @@
 
 #include <GL/gl.h>
 
+#include "harness/feedback.h"
+
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
 namespace feedback {
@@ -34,56 +35,29 @@ inline std::vector<Polygon> capture(const std::function<void()> &draw)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    static std::vector<GLfloat> buffer(1 << 20);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    const GLint used = glRenderMode(GL_RENDER);
-    if (used < 0)
-        throw std::runtime_error("feedback buffer too small");
+    const auto records = harness::record_feedback(GL_3D_COLOR_TEXTURE, draw, 1 << 20);
 
     // x, y, z, four colour components, four texture coordinates.
-    constexpr int vertex_floats = 11;
     const double scale = viewport_size / (2 * half_extent);
-    auto vertex_at = [&](int i) {
+    auto vertex_of = [&](const std::vector<GLfloat> &w) {
         Vertex v;
-        v.x = buffer[i] / scale - half_extent;
-        v.y = buffer[i + 1] / scale - half_extent;
+        v.x = w[0] / scale - half_extent;
+        v.y = w[1] / scale - half_extent;
         // Window depth 0 is the near plane, at model z = +depth_extent.
-        v.z = depth_extent - 2 * depth_extent * buffer[i + 2];
-        v.s = buffer[i + 7] / buffer[i + 10];
-        v.t = buffer[i + 8] / buffer[i + 10];
+        v.z = depth_extent - 2 * depth_extent * w[2];
+        v.s = w[7] / w[10];
+        v.t = w[8] / w[10];
         return v;
     };
 
     std::vector<Polygon> polygons;
-    for (int i = 0; i < used;) {
-        const auto token = static_cast<GLint>(buffer[i++]);
-        switch (token) {
-        case GL_POLYGON_TOKEN: {
-            const int count = static_cast<int>(buffer[i++]);
-            Polygon polygon;
-            for (int k = 0; k < count; ++k, i += vertex_floats)
-                polygon.push_back(vertex_at(i));
-            polygons.push_back(polygon);
-            break;
-        }
-        case GL_POINT_TOKEN:
-        case GL_BITMAP_TOKEN:
-        case GL_DRAW_PIXEL_TOKEN:
-        case GL_COPY_PIXEL_TOKEN:
-            i += vertex_floats;
-            break;
-        case GL_LINE_TOKEN:
-        case GL_LINE_RESET_TOKEN:
-            i += 2 * vertex_floats;
-            break;
-        case GL_PASS_THROUGH_TOKEN:
-            i += 1;
-            break;
-        default:
-            throw std::runtime_error("unknown feedback token");
-        }
+    for (const harness::FeedbackRecord &record : records) {
+        if (record.token != GL_POLYGON_TOKEN)
+            continue;
+        Polygon polygon;
+        for (const auto &w : record.vertices)
+            polygon.push_back(vertex_of(w));
+        polygons.push_back(polygon);
     }
     return polygons;
 }
