@@ -216,7 +216,7 @@ TEST(Talvimore, EscapeEndsWithStatusZero) {
     ASSERT_NE(t.window, 0u);
     t.desktop.key("Escape");
     EXPECT_EQ(t.program.wait_exit(10), 0);
-    EXPECT_FALSE(t.desktop.exists(t.window));
+    EXPECT_TRUE(t.desktop.gone(t.window));
 }
 
 TEST(Talvimore, CloseRequestEndsWithStatusZero) {

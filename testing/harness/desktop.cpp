@@ -372,6 +372,16 @@ bool Desktop::exists(WindowId window) {
     return window && state_->attributes(window, a);
 }
 
+bool Desktop::gone(WindowId window, double timeout_seconds) {
+    const double deadline = detail::now_seconds() + timeout_seconds;
+    while (exists(window)) {
+        if (detail::now_seconds() >= deadline)
+            return false;
+        detail::sleep_seconds(0.02);
+    }
+    return true;
+}
+
 bool Desktop::viewable(WindowId window) {
     XWindowAttributes a{};
     return window && state_->attributes(window, a) && a.map_state == IsViewable;

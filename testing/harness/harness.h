@@ -157,6 +157,10 @@ public:
     // Any mapped top-level window whose title contains the text; 0 when none.
     WindowId find_window_containing(const std::string &text, double timeout_seconds = 10.0);
     bool exists(WindowId window);
+    // Waits for the window to be destroyed; whether it was within the
+    // timeout. A window another client destroys, or one whose program has
+    // ended, is gone only once the server has got round to it.
+    bool gone(WindowId window, double timeout_seconds = 5.0);
     bool viewable(WindowId window);
     // The client area in root coordinates. A program's window may be a frame
     // holding child windows (the drawing area below a menu bar, say): the

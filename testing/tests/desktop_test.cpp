@@ -132,6 +132,8 @@ TEST(DesktopTest, FindsWindowsByEitherTitleOnlyWhenMapped) {
     EXPECT_FALSE(desktop.viewable(hidden.top));
     EXPECT_TRUE(desktop.viewable(plain.top));
     EXPECT_FALSE(desktop.exists(0x7ffffff0));
+    EXPECT_FALSE(desktop.gone(hidden.top, 0.1)) << "an unmapped window is not gone";
+    EXPECT_TRUE(desktop.gone(0x7ffffff0, 0.1));
 
     EXPECT_EQ(desktop.text_property(plain.top, "WM_NAME"), "Plain title");
     EXPECT_EQ(desktop.text_property(plain.top, "_NET_WM_NAME"), "");

@@ -351,7 +351,7 @@ TEST(ToolkitEndTest, EscapeEndsAtOnceWithStatusZeroAndNoExitProcessing) {
     std::string out = probe.program().output();
     EXPECT_EQ(out.find("main loop returned"), std::string::npos);
     EXPECT_EQ(out.find("exit processing ran"), std::string::npos);
-    EXPECT_FALSE(probe.desktop().exists(w));
+    EXPECT_TRUE(probe.desktop().gone(w));
 }
 
 TEST(ToolkitEndTest, CloseRequestEndsTheMainLoopWithZero) {
@@ -429,7 +429,7 @@ TEST(ToolkitFailureTest, PaletteScreenShowsAnErrorBoxAndTheLoopReturnsZeroAfterO
         EXPECT_EQ(lines[0].substr(0, 16), "open 0 context 0");
         EXPECT_EQ(lines[1], "main loop");
         EXPECT_EQ(lines[2], "main loop returned 0");
-        EXPECT_FALSE(desktop.exists(box));
+        EXPECT_TRUE(desktop.gone(box));
     }
 }
 

@@ -75,7 +75,7 @@ TEST(WindowPlaceTest, ShownWindowHasItsPlaceClientSizeTitleAndClass) {
     SetWindowTextA(w, "Renamed");
     EXPECT_TRUE(pump_until([&] { return desktop.text_property(x, "_NET_WM_NAME") == "Renamed"; }));
     DestroyWindow(w);
-    EXPECT_TRUE(pump_until([&] { return !desktop.exists(x); }));
+    EXPECT_TRUE(desktop.gone(x));
 }
 
 TEST(KeyboardTest, KeysGiveVirtualKeysAndTypedCharactersCaseKept) {
