@@ -151,6 +151,34 @@ INSTANTIATE_TEST_SUITE_P(EveryLitViewer, LitViewer,
                              return std::string(info.param);
                          });
 
+// Closing the window ends the main loop, and main returns what it returns;
+// Escape ends the program at once. Either way the status is 0.
+TEST(SurfaceViewer, ClosingOrEscapeEndsEveryViewerWithStatusZero)
+{
+    const struct {
+        const char *name;
+        bool escape;
+    } cases[] = {{"Hoskwind", false},  {"Lunwhistle", true}, {"Pashtillo", false},
+                 {"Sefaroon", true},   {"Wilparo", false},   {"Gorvetta", false},
+                 {"Jorvantle", true},  {"Ezmorrin", false}};
+    harness::Xvfb server;
+    harness::Desktop desktop(server);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.escape ? ", Escape" : ", closed"));
+        harness::Program program(server, c.name);
+        const harness::WindowId window = desktop.find_window(c.name);
+        ASSERT_NE(window, 0u);
+        desktop.settled(window);
+        if (c.escape) {
+            desktop.focus(window);
+            desktop.key("Escape");
+        } else {
+            desktop.request_close(window);
+        }
+        EXPECT_EQ(program.wait_exit(5), 0);
+    }
+}
+
 TEST(SurfaceViewer, HoskwindPatchTurnsAboutZAndY)
 {
     Viewer v("Hoskwind");
