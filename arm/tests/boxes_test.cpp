@@ -112,9 +112,11 @@ std::vector<std::vector<std::vector<FeedbackVertex>>> expect_six_faces(const Box
     return by_side;
 }
 
-// Three directional lights, one per axis and colour channel, so
-// that a lit vertex's colour reads back max(n.x, 0), max(n.y, 0), max(n.z, 0)
-// for sign +1 and the same of -n for sign -1.
+// Three directional lights of half strength, one per axis and colour channel,
+// so that a lit vertex's colour reads back half of max(n.x, 0), max(n.y, 0),
+// max(n.z, 0) for sign +1 and the same of -n for sign -1. Half strength keeps
+// a normal longer than one from hiding behind the clamp at full colour.
+constexpr float light_strength = 0.5f;
 void light_along_axes(float sign)
 {
     glEnable(GL_LIGHTING);
@@ -132,7 +134,7 @@ void light_along_axes(float sign)
         GLfloat direction[4] = {0, 0, 0, 0};
         direction[axis] = sign;
         GLfloat colour[4] = {0, 0, 0, 1};
-        colour[axis] = 1;
+        colour[axis] = light_strength;
         glLightfv(light, GL_POSITION, direction);
         glLightfv(light, GL_DIFFUSE, colour);
         glLightfv(light, GL_SPECULAR, none);
@@ -192,7 +194,8 @@ TEST(ArmBoxes, LitBoxGivesEachFaceItsOutwardUnitNormal)
             expected[all[side].axis] = static_cast<float>(all[side].sign);
             for (size_t v = 0; v < pos.size(); ++v)
                 for (int c = 0; c < 3; ++c)
-                    EXPECT_NEAR(pos[v].colour[c] - neg[v].colour[c], expected[c], tolerance)
+                    EXPECT_NEAR(pos[v].colour[c] - neg[v].colour[c],
+                                light_strength * expected[c], tolerance)
                         << "face " << side_name(all[side]) << ", normal component " << c;
         }
     }
