@@ -9,6 +9,8 @@
 #include "joints.h"
 #include "yulvenar.h"
 
+#include <GL/gl.h>
+
 namespace {
 
 class YulvenarWindowProcedure : public ::testing::Test {
@@ -178,6 +180,84 @@ TEST_F(YulvenarWindowProcedure, PaletteChangedByThisWindowIsIgnored)
     previous_palette = nullptr;
     EXPECT_EQ(robot_window_proc(window_, WM_QUERYNEWPALETTE, 0, 0), 1);
     EXPECT_NE(previous_palette, nullptr);
+}
+
+TEST_F(YulvenarWindowProcedure, LightsArePlacedBeforeTheCameraIsSet)
+{
+    // The scene set-up ran on the new context before any size handling, so
+    // the lights stand where they were given, in eye coordinates; the camera
+    // came after them, for the client area.
+    const struct {
+        GLenum light;
+        float position[4];
+    } lights[] = {
+        {GL_LIGHT0, {0.0f, 0.0f, 1.0f, 0.0f}},
+        {GL_LIGHT1, {100.0f, 100.0f, 0.0f, 1.0f}},
+    };
+    for (const auto &l : lights) {
+        float position[4] = {};
+        glGetLightfv(l.light, GL_POSITION, position);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(position[i], l.position[i]) << "light " << l.light - GL_LIGHT0
+                                                        << " coordinate " << i;
+    }
+    RECT client;
+    ASSERT_TRUE(GetClientRect(window_, &client));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], client.right);
+    EXPECT_EQ(viewport[3], client.bottom);
+    float modelview[16] = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    EXPECT_NE(modelview[14], 0.0f) << "the camera is set";
+}
+
+// The foreground realisation paints the scene before it returns; the
+// background one only remaps the pixels already there.
+TEST_F(YulvenarWindowProcedure, OnlyTheForegroundRealisationRepaints)
+{
+    PIXELFORMATDESCRIPTOR format = {};
+    format.dwFlags = PFD_NEED_PALETTE;
+    format.cColorBits = 8;
+    format.cRedBits = 3;
+    format.cGreenBits = 3;
+    format.cGreenShift = 3;
+    format.cBlueBits = 2;
+    format.cBlueShift = 6;
+    create_described_palette(wglGetCurrentDC(), format);
+    ASSERT_NE(window_palette, nullptr);
+    drain_for(WM_NULL);
+
+    const HWND other = reinterpret_cast<HWND>(static_cast<LONG_PTR>(0x1234));
+    const struct {
+        UINT message;
+        WPARAM wparam;
+        float clear[3];
+        bool repainted;
+    } cases[] = {
+        {WM_QUERYNEWPALETTE, 0, {0.0f, 0.0f, 1.0f}, true},
+        {WM_PALETTECHANGED, reinterpret_cast<WPARAM>(other), {1.0f, 0.0f, 0.0f}, false},
+        {WM_QUERYNEWPALETTE, 0, {0.0f, 1.0f, 0.0f}, true},
+    };
+    // A corner of the client area, as the screen shows it, holds the clear
+    // colour of the last paint.
+    harness::Desktop desktop(server_);
+    const harness::WindowId shown_window =
+        desktop.find_window("OpenGL Ambrevoth Windows NT \xe7\x89\x88");
+    ASSERT_NE(shown_window, 0u);
+    for (const auto &c : cases) {
+        const harness::Rgb before = desktop.settled(shown_window).at(1, 1);
+        glClearColor(c.clear[0], c.clear[1], c.clear[2], 1.0f);
+        EXPECT_EQ(robot_window_proc(window_, c.message, c.wparam, 0), 1) << c.message;
+        const harness::Rgb after = desktop.settled(shown_window).at(1, 1);
+        const harness::Rgb painted = {static_cast<std::uint8_t>(c.clear[0] * 255),
+                                      static_cast<std::uint8_t>(c.clear[1] * 255),
+                                      static_cast<std::uint8_t>(c.clear[2] * 255)};
+        EXPECT_EQ(after, c.repainted ? painted : before)
+            << "message " << c.message << ": " << harness::to_string(after);
+        RECT update;
+        EXPECT_FALSE(GetUpdateRect(window_, &update, FALSE)) << "nothing left to paint";
+    }
 }
 
 // When the class cannot be registered (its name is taken), no window is made
