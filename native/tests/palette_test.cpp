@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <vector>
 
 #include <X11/Xlib.h>
 
 #include "harness/harness.h"
+#include "screen_reading.h"
 #include "yulvenar.h"
 
 namespace {
@@ -316,6 +318,39 @@ TEST_F(YulvenarPalette, FormatTooWideForAPaletteGetsNone)
         create_described_palette(dc_, described_format(layout, palette_flags));
         EXPECT_EQ(window_palette, nullptr) << layout.colour_bits << " bits";
     }
+}
+
+// A window whose format was set before cannot take another: the choice
+// reports that in its own box, waits for OK and makes no palette.
+TEST_F(YulvenarPalette, FormatThatCannotBeSetIsReportedAndGivesNoPalette)
+{
+    PIXELFORMATDESCRIPTOR single = window_pixel_format;
+    single.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    const int taken = ChoosePixelFormat(dc_, &single);
+    ASSERT_NE(taken, 0);
+    ASSERT_NE(taken, ChoosePixelFormat(dc_, &window_pixel_format));
+    ASSERT_TRUE(SetPixelFormat(dc_, taken, &single));
+
+    bool box_found = false, text_shown = false;
+    std::thread user([&] {
+        harness::Desktop desktop(server_);
+        const harness::WindowId box = desktop.find_window("Error");
+        box_found = box != 0;
+        if (!box_found)
+            return;
+        text_shown = screen::contains_text(server_, screen::capture_whole(server_, box),
+                                           "SetPixelFormat failed",
+                                           "IPAGothic:pixelsize=14:antialias=false");
+        desktop.focus(box);
+        desktop.key("Return");
+    });
+    EXPECT_EQ(choose_window_pixel_format(dc_), 0);
+    user.join();
+    EXPECT_TRUE(box_found) << "no box titled \"Error\"";
+    EXPECT_TRUE(text_shown);
+    EXPECT_EQ(GetPixelFormat(dc_), taken);
+    EXPECT_EQ(window_palette, nullptr);
+    EXPECT_EQ(previous_palette, nullptr);
 }
 
 // The formats that real screens of 16 and 24 bits offer need no palette: the
