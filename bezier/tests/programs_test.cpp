@@ -161,6 +161,10 @@ TEST(Nelquarry, ShowsThePatchGridWithRedPointsAndGreenNet)
         expect_point(image, points[n], scene::red, "control point " + std::to_string(n));
     expect_colour_only_on_points(image, scene::red, points);
     expect_green_segments(image, scene::net_segments(surface));
+    // The net is drawn last and runs through the middle of every red point.
+    for (size_t n = 0; n < points.size(); ++n)
+        EXPECT_TRUE(scene::colour_near(image, camera.project(points[n]), scene::green, 1))
+            << "the net does not cross control point " << n;
     EXPECT_GE(expect_white_samples(image, scene::grid_samples(surface),
                                    scene::net_segments(surface), points),
               60);
