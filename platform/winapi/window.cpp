@@ -661,7 +661,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         if (w && w->mapped && !window_manager_running() && command != SW_SHOWNA &&
             command != SW_SHOWNOACTIVATE) {
             XSetInputFocus(d, w->frame, RevertToParent, CurrentTime);
-            XFlush(d);
+            XSync(d, False);
         }
     } else if (w->iconic && command != SW_SHOWNA) {
         XMapRaised(d, w->frame);
@@ -918,7 +918,9 @@ HWND WINAPI SetCapture(HWND window) {
     XGrabPointer(display(), w->client, False,
                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                  GrabModeAsync, None, None, CurrentTime);
-    XFlush(display());
+    // As in ReleaseCapture: the grab holds at the server once this returns,
+    // so a move another client makes next is already captured.
+    XSync(display(), False);
     return previous;
 }
 
@@ -944,8 +946,11 @@ HWND WINAPI SetFocus(HWND window) {
     WindowRecord *w = window_record(window);
     if (!w)
         return previous;
-    if (w->mapped)
+    if (w->mapped) {
+        // Keys typed next, from wherever they come, go to this window.
         XSetInputFocus(display(), w->frame, RevertToParent, CurrentTime);
+        XSync(display(), False);
+    }
     if (previous != window) {
         focus_window = window;
         if (previous)
