@@ -592,16 +592,26 @@ bool take_event(MenuLoop &loop, XEvent &e)
     }
 }
 
+// The menu takes the mouse and the keyboard before anything of it shows, and
+// holds them at the server once this returns: a click that another client
+// makes as soon as the pop-up is seen is already the menu's.
+void grab_for_menu(WindowRecord *w)
+{
+    if (w == nullptr || running_loop != nullptr)
+        return;
+    Display *d = display();
+    XGrabPointer(d, w->frame, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XGrabKeyboard(d, w->frame, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XSync(d, False);
+}
+
 void run_menu_loop(MenuLoop &loop)
 {
     Display *d = display();
     WindowRecord *w = loop_window(loop);
     if (w == nullptr || running_loop != nullptr)
         return;
-    XGrabPointer(d, w->frame, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    XGrabKeyboard(d, w->frame, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    XFlush(d);
     running_loop = &loop;
     take_queued_input(loop);
 
@@ -710,6 +720,7 @@ void track_menu_with_mouse(HWND window, int root_x, int root_y)
     const int item = bar_item_at(loop, root_x, root_y);
     if (item < 0)
         return;
+    grab_for_menu(w);
     open_popup(loop, item, false);
     run_menu_loop(loop);
 }
@@ -725,8 +736,10 @@ void track_menu_with_keyboard(HWND window, char key)
         const int item = find_access_key(w->menu, static_cast<char>(std::tolower(static_cast<unsigned char>(key))));
         if (item < 0)
             return;
+        grab_for_menu(w);
         open_popup(loop, item, true);
     } else {
+        grab_for_menu(w);
         loop.bar_item = 0;
         draw_bar(w, 0);
     }
