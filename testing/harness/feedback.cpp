@@ -81,7 +81,12 @@ std::vector<FeedbackRecord> record_feedback(GLenum type, const std::function<voi
     std::vector<GLfloat> buffer(capacity);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), type, buffer.data());
     glRenderMode(GL_FEEDBACK);
-    draw();
+    try {
+        draw();
+    } catch (...) {
+        glRenderMode(GL_RENDER); // leave the context drawing for the next test
+        throw;
+    }
     const GLint used = glRenderMode(GL_RENDER);
     if (used < 0)
         throw std::runtime_error("feedback buffer of " + std::to_string(capacity) +

@@ -137,8 +137,13 @@ TEST(RecordFeedbackTest, TooSmallABufferIsAnErrorNotAnEmptyPicture)
     };
     EXPECT_THROW(harness::record_feedback(GL_3D, draw, 8), std::runtime_error);
     EXPECT_EQ(harness::record_feedback(GL_3D, draw, 40).size(), 10u);
-    // The context is back in render mode either way.
+    // The context is back in render mode either way, even when the drawing
+    // itself fails.
     GLint mode = 0;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    EXPECT_EQ(mode, GL_RENDER);
+    EXPECT_THROW(harness::record_feedback(GL_3D, [] { throw std::logic_error("drawing failed"); }),
+                 std::logic_error);
     glGetIntegerv(GL_RENDER_MODE, &mode);
     EXPECT_EQ(mode, GL_RENDER);
 }
