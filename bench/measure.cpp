@@ -1,7 +1,8 @@
 // Measures a robot viewer under a private X server, side by side with its
 // GLFW peer: processor time over idle seconds after the first frame, time
 // from start to the first frame, and time from a key press to the changed
-// frame on the screen.
+// frame on the screen. Then every program of the set alone: its start to the
+// first frame and its processor time while it idles.
 //
 //   bench_measure [markdown file]
 #include "harness/harness.h"
@@ -70,7 +71,10 @@ struct Launch {
     harness::Image first;
     double start_to_frame = 0;
 
-    explicit Launch(const Subject &s) : program(&server, s.path, harness::source_dir(), {}) {
+    // A single-buffered program shows its picture while it draws it, so only
+    // a double-buffered one's first frame must already be the whole picture.
+    explicit Launch(const Subject &s, bool whole_first_frame = true)
+        : program(&server, s.path, harness::source_dir(), {}) {
         double deadline = t0 + 30;
         while (now() < deadline) {
             if (!window) {
@@ -94,7 +98,7 @@ struct Launch {
             throw std::runtime_error(s.label + ": no frame within 30 seconds");
         client = desktop.client_window(window);
         harness::Image settled = desktop.settled(client, 5);
-        if (settled != first)
+        if (whole_first_frame && settled != first)
             throw std::runtime_error(s.label + ": the first frame was not the whole picture");
         desktop.focus(window);
     }
@@ -137,6 +141,46 @@ std::string spread(const std::vector<double> &seconds, const char *format) {
            fmt(format, 1000 * *hi) + ")";
 }
 
+// Each program started alone, then left running while the next ones start;
+// once all are up, their processor time over the same idle seconds. The
+// first program ends by itself fifteen seconds after it starts, so it is
+// started last.
+struct ProgramFigures {
+    std::string name;
+    double start_to_frame = 0;
+    double idle_cpu_seconds = 0;
+};
+
+std::vector<ProgramFigures> measure_every_program() {
+    std::vector<std::unique_ptr<Launch>> launches;
+    std::vector<ProgramFigures> figures;
+    for (const std::string &name : harness::program_names()) {
+        Subject s{name, harness::program_dir() + "/" + name, harness::program_title(name)};
+        launches.push_back(std::make_unique<Launch>(s, false));
+        figures.push_back({name, launches.back()->start_to_frame, 0});
+    }
+    std::vector<double> cpu0;
+    for (auto &l : launches)
+        cpu0.push_back(l->program.cpu_seconds());
+    pause_for(kIdleSeconds);
+    for (size_t i = 0; i < launches.size(); ++i) {
+        if (!launches[i]->program.running())
+            throw std::runtime_error(figures[i].name + " ended while it idled");
+        figures[i].idle_cpu_seconds = launches[i]->program.cpu_seconds() - cpu0[i];
+    }
+    return figures;
+}
+
+std::string every_program_table(const std::vector<ProgramFigures> &figures) {
+    std::ostringstream table;
+    table << "| program | start to first frame | processor time over " << fmt("%.0f", kIdleSeconds)
+          << " idle seconds |\n|---|---|---|\n";
+    for (const ProgramFigures &f : figures)
+        table << "| " << f.name << " | " << fmt("%.1f ms", 1000 * f.start_to_frame) << " | "
+              << fmt("%.3f s", f.idle_cpu_seconds) << " |\n";
+    return table.str();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -145,6 +189,7 @@ int main(int argc, char **argv) {
         {"GLFW peer", BENCH_GLFW_ROBOT, "GLFW robot"},
     };
     std::vector<Figures> figures(subjects.size());
+    std::vector<ProgramFigures> every_program;
     try {
         // Side by side: both run at once, idle over the same seconds, and take
         // their key presses in turn, so a busy moment of the machine hits both.
@@ -173,6 +218,7 @@ int main(int argc, char **argv) {
         for (int round = 1; round < kStarts; ++round)
             for (size_t i = 0; i < subjects.size(); ++i)
                 figures[i].start_seconds.push_back(Launch(subjects[i]).start_to_frame);
+        every_program = measure_every_program();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench: %s\n", e.what());
         return 1;
@@ -214,7 +260,14 @@ int main(int argc, char **argv) {
           << "; key response no slower than the peer: "
           << verdict(median(t.key_seconds), median(p.key_seconds)) << ".\n";
 
-    std::printf("%s\n%s", table.str().c_str(), goals.str().c_str());
+    double busiest = 0;
+    for (const ProgramFigures &f : every_program)
+        busiest = std::max(busiest, f.idle_cpu_seconds);
+    goals << "Every program idle below 1 % of a core: "
+          << (100 * busiest / kIdleSeconds < 1.0 ? "met" : "missed") << ".\n";
+    const std::string programs = every_program_table(every_program);
+
+    std::printf("%s\n%s\n%s", table.str().c_str(), programs.c_str(), goals.str().c_str());
     if (argc > 1) {
         std::ofstream out(argv[1]);
         char date[64];
@@ -224,7 +277,10 @@ int main(int argc, char **argv) {
             << "Made by `bench/run.sh` on " << date
             << ", each program under its own Xvfb (1280 x 1024 x 24), Mesa llvmpipe with "
                "LP_NUM_THREADS=2.\n\n"
-            << table.str() << "\n" << goals.str();
+            << table.str() << "\n"
+            << "Every program alone, started one after another from the top of the source "
+               "tree; all idle over the same seconds once the last is up.\n\n"
+            << programs << "\n" << goals.str();
         if (!out)
             std::fprintf(stderr, "bench: cannot write %s\n", argv[1]);
     }

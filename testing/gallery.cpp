@@ -16,19 +16,6 @@
 
 namespace {
 
-const char *const kPrograms[] = {
-    "Talvimore", "Brenquist", "Ostravel",  "Kimbrath",  "Yulvenar",   "Cathenby", "Fenlosk",
-    "Ulbrisset", "Pomberlain", "Dravellis", "Nelquarry", "Izzenmark", "Hoskwind", "Lunwhistle",
-    "Pashtillo", "Sefaroon",  "Gorvetta",  "Wilparo",   "Jorvantle",  "Ezmorrin", "Vashtorne",
-};
-
-// Every program takes its own name as title, but for the native viewer.
-std::string title_of(const std::string &name) {
-    if (name == "Yulvenar")
-        return "OpenGL Ambrevoth Windows NT \xe7\x89\x88";
-    return name;
-}
-
 bool is_program(const std::string &name) {
     struct stat st{};
     std::string path = harness::program_dir() + "/" + name;
@@ -39,7 +26,7 @@ bool take(const std::string &name, const std::string &folder) {
     harness::Xvfb server;
     harness::Program program(server, name);
     harness::Desktop desktop(server);
-    harness::WindowId window = desktop.find_window(title_of(name), 20);
+    harness::WindowId window = desktop.find_window(harness::program_title(name), 20);
     if (!window && name == "Yulvenar")
         window = desktop.find_window_containing("Ambrevoth", 1);
     if (!window) {
@@ -79,7 +66,7 @@ int main(int argc, char **argv) {
     for (int i = 2; i < argc; ++i)
         names.push_back(argv[i]);
     if (names.empty())
-        for (const char *name : kPrograms)
+        for (const std::string &name : harness::program_names())
             if (is_program(name))
                 names.push_back(name);
     if (names.empty()) {

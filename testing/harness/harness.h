@@ -18,6 +18,11 @@ namespace harness {
 std::string program_dir();
 std::string source_dir();
 
+// The names of the twenty-one programs, in the usual order, and the title of
+// each one's window: its own name, but for the native viewer.
+const std::vector<std::string> &program_names();
+std::string program_title(const std::string &name);
+
 // A private Xvfb, started on a free display and ended with the object.
 class Xvfb {
 public:
