@@ -52,6 +52,20 @@ protected:
         return seen;
     }
 
+    // The palette a 3-3-2 display would have made for the window.
+    static void make_palette_of_a_332_display()
+    {
+        PIXELFORMATDESCRIPTOR format = {};
+        format.dwFlags = PFD_NEED_PALETTE;
+        format.cColorBits = 8;
+        format.cRedBits = 3;
+        format.cGreenBits = 3;
+        format.cGreenShift = 3;
+        format.cBlueBits = 2;
+        format.cBlueShift = 6;
+        create_described_palette(wglGetCurrentDC(), format);
+    }
+
     harness::Xvfb server_;
     HWND window_ = nullptr;
 };
@@ -149,16 +163,7 @@ TEST_F(YulvenarWindowProcedure, NoPaletteOnATrueColourScreen)
 
 TEST_F(YulvenarWindowProcedure, PaletteChangedByThisWindowIsIgnored)
 {
-    // A palette as a 3-3-2 display would have made it.
-    PIXELFORMATDESCRIPTOR format = {};
-    format.dwFlags = PFD_NEED_PALETTE;
-    format.cColorBits = 8;
-    format.cRedBits = 3;
-    format.cGreenBits = 3;
-    format.cGreenShift = 3;
-    format.cBlueBits = 2;
-    format.cBlueShift = 6;
-    create_described_palette(wglGetCurrentDC(), format);
+    make_palette_of_a_332_display();
     ASSERT_NE(window_palette, nullptr);
 
     previous_palette = nullptr;
@@ -216,15 +221,7 @@ TEST_F(YulvenarWindowProcedure, LightsArePlacedBeforeTheCameraIsSet)
 // background one only remaps the pixels already there.
 TEST_F(YulvenarWindowProcedure, OnlyTheForegroundRealisationRepaints)
 {
-    PIXELFORMATDESCRIPTOR format = {};
-    format.dwFlags = PFD_NEED_PALETTE;
-    format.cColorBits = 8;
-    format.cRedBits = 3;
-    format.cGreenBits = 3;
-    format.cGreenShift = 3;
-    format.cBlueBits = 2;
-    format.cBlueShift = 6;
-    create_described_palette(wglGetCurrentDC(), format);
+    make_palette_of_a_332_display();
     ASSERT_NE(window_palette, nullptr);
     drain_for(WM_NULL);
 
