@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <thread>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -338,9 +339,13 @@ TEST_F(YulvenarPalette, FormatThatCannotBeSetIsReportedAndGivesNoPalette)
         box_found = box != 0;
         if (!box_found)
             return;
-        text_shown = screen::contains_text(server_, screen::capture_whole(server_, box),
-                                           "SetPixelFormat failed",
-                                           "IPAGothic:pixelsize=14:antialias=false");
+        // The box paints itself once it is shown: look until the text is there.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!(text_shown = screen::contains_text(server_, screen::capture_whole(server_, box),
+                                                    "SetPixelFormat failed",
+                                                    "IPAGothic:pixelsize=14:antialias=false")) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         desktop.focus(box);
         desktop.key("Return");
     });

@@ -3,7 +3,9 @@
 // opens with its menu and background only, and still closes as usual.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "harness/harness.h"
 #include "screen_reading.h"
@@ -65,8 +67,15 @@ TEST(YulvenarOnPaletteScreen, ReportsTheFailedChoiceThenOpensWithMenuAndBackgrou
     const harness::Geometry area = desktop.geometry(window);
     const int bar = area.y - frame.y;
     ASSERT_GT(bar, 8) << "no menu bar above the client area";
-    const harness::Image whole = screen::capture_whole(server, window);
-    EXPECT_TRUE(screen::contains_text(server, rows(whole, 0, bar), "Execution", ui_font));
+    // The frame paints its bar once it is shown: look until the text is there.
+    bool bar_text = false;
+    for (int look = 0; look < 100 && !bar_text; ++look) {
+        if (look > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bar_text = screen::contains_text(server, rows(screen::capture_whole(server, window), 0, bar),
+                                         "Execution", ui_font);
+    }
+    EXPECT_TRUE(bar_text);
 
     // The left arrow draws nothing, and the menu closes the window.
     desktop.focus(window);
