@@ -25,6 +25,24 @@ harness::Image rows(const harness::Image &image, int top, int bottom)
     return part;
 }
 
+// Whether the text shows in the top `rows_from_top` rows of the window (all
+// of it when 0). A window paints itself once it is shown, so this looks
+// again for a while before it says no.
+bool shows_text(const harness::Xvfb &server, harness::WindowId window, const std::string &text,
+                int rows_from_top = 0)
+{
+    for (int look = 0; look < 100; ++look) {
+        if (look > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        harness::Image picture = screen::capture_whole(server, window);
+        if (rows_from_top > 0)
+            picture = rows(picture, 0, rows_from_top);
+        if (screen::contains_text(server, picture, text, ui_font))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(YulvenarOnPaletteScreen, ReportsTheFailedChoiceThenOpensWithMenuAndBackgroundOnly)
@@ -41,9 +59,7 @@ TEST(YulvenarOnPaletteScreen, ReportsTheFailedChoiceThenOpensWithMenuAndBackgrou
     const harness::WindowId box = desktop.find_window("Error");
     ASSERT_NE(box, 0u) << program.output() << program.error_output();
     EXPECT_EQ(desktop.find_window(title, 0.3), 0u) << "the window waits for the box";
-    const harness::Image box_picture = screen::capture_whole(server, box);
-    EXPECT_TRUE(screen::contains_text(server, box_picture,
-                                      "ChoosePixelFormat \xe5\xa4\xb1\xe6\x95\x97", ui_font))
+    EXPECT_TRUE(shows_text(server, box, "ChoosePixelFormat \xe5\xa4\xb1\xe6\x95\x97"))
         << "the box does not show the text in Japanese";
 
     desktop.focus(box);
@@ -67,15 +83,7 @@ TEST(YulvenarOnPaletteScreen, ReportsTheFailedChoiceThenOpensWithMenuAndBackgrou
     const harness::Geometry area = desktop.geometry(window);
     const int bar = area.y - frame.y;
     ASSERT_GT(bar, 8) << "no menu bar above the client area";
-    // The frame paints its bar once it is shown: look until the text is there.
-    bool bar_text = false;
-    for (int look = 0; look < 100 && !bar_text; ++look) {
-        if (look > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        bar_text = screen::contains_text(server, rows(screen::capture_whole(server, window), 0, bar),
-                                         "Execution", ui_font);
-    }
-    EXPECT_TRUE(bar_text);
+    EXPECT_TRUE(shows_text(server, window, "Execution", bar));
 
     // The left arrow draws nothing, and the menu closes the window.
     desktop.focus(window);
