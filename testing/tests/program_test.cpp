@@ -75,6 +75,9 @@ TEST(ProgramTest, RunningProgramTimesOutThenIsKilledByTheDestructor) {
         harness::Program p = probe(&server, "sleep");
         EXPECT_EQ(p.wait_exit(0.3), std::nullopt);
         EXPECT_TRUE(p.running());
+        // The probe may not have got as far as its line yet on a busy machine.
+        for (int waited = 0; p.output().empty() && waited < 1000; ++waited)
+            usleep(10000);
         EXPECT_EQ(p.output(), "sleeping\n");
         pid = p.pid();
         ASSERT_EQ(kill(pid, 0), 0);
