@@ -135,6 +135,21 @@ protected:
         return desktop_.settled(window_);
     }
 
+    // The picture once it equals `expected`, or the latest one when it has
+    // not within the time: a program on a busy machine may take a while to
+    // work through its input or to repaint.
+    harness::Image picture_becomes(const harness::Image &expected, double seconds = 10.0)
+    {
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        harness::Image picture = desktop_.capture(window_);
+        while (picture != expected && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            picture = desktop_.capture(window_);
+        }
+        return picture;
+    }
+
     harness::Xvfb server_;
     std::optional<harness::WindowManager> window_manager_;
     harness::Desktop desktop_{server_};
@@ -205,6 +220,7 @@ TEST_F(YulvenarViewer, ThirtySixLeftArrowsTurnTheRobotRoundOnce)
 {
     for (int press = 0; press < 36; ++press)
         desktop_.key("Left");
+    EXPECT_EQ(picture_becomes(first_), first_);
     EXPECT_EQ(quiet_picture(), first_);
 }
 
@@ -299,6 +315,7 @@ TEST_F(YulvenarViewer, MenuLeftWithEscapeGivesTheKeysBack)
     desktop_.key("Escape");
     desktop_.key("Escape");
     EXPECT_TRUE(program_->running());
+    EXPECT_EQ(picture_becomes(first_), first_) << "the pop-up is never painted over";
     EXPECT_EQ(quiet_picture(), first_) << "the menu left nothing behind";
     desktop_.key("Left");
     std::optional<harness::Image> after = desktop_.changed(window_, first_);
@@ -326,8 +343,7 @@ TEST_F(YulvenarWithWindowManager, MinimisingAndRestoringRepaints)
     for (int i = 0; i < 100 && !desktop_.viewable(window_); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(desktop_.viewable(window_));
-    const harness::Image restored = desktop_.settled(window_);
-    EXPECT_EQ(restored, *turned);
+    EXPECT_EQ(picture_becomes(*turned), *turned);
     EXPECT_TRUE(program_->running());
 }
 
@@ -340,8 +356,19 @@ TEST(YulvenarWithoutModel, NeverShowsItsWindowAndEndsWithStatusOne)
     harness::Program program(server, "Yulvenar", folder);
     EXPECT_EQ(program.wait_exit(10.0), 1);
     EXPECT_NE(program.output().find("robot.dat"), std::string::npos) << program.output();
-    maps.update();
+    // What the program asked of the server before it ended may still wait
+    // in its connection: the server has done all of it once it has
+    // destroyed the program's windows.
+    harness::Desktop desktop(server);
+    for (int look = 0; look < 500 && maps.created().empty(); ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        maps.update();
+    }
     EXPECT_FALSE(maps.created().empty()) << "the window was made";
+    if (!maps.created().empty()) {
+        EXPECT_TRUE(desktop.gone(maps.created().back(), 10.0));
+    }
+    maps.update();
     EXPECT_TRUE(maps.mapped().empty()) << "and never shown";
     rmdir(folder);
 }
