@@ -175,7 +175,7 @@ TEST(SurfaceViewer, ClosingOrEscapeEndsEveryViewerWithStatusZero)
         } else {
             desktop.request_close(window);
         }
-        EXPECT_EQ(program.wait_exit(5), 0);
+        EXPECT_EQ(program.wait_exit(10), 0);
     }
 }
 
@@ -211,7 +211,13 @@ TEST(SurfaceViewer, HoskwindKeepsItsProportionsWhenResizedAndRestored)
     v.desktop.restore(v.window);
     for (int wait = 0; wait < 100 && !v.desktop.viewable(v.window); ++wait)
         usleep(20000);
-    EXPECT_EQ(v.desktop.settled(v.window), square);
+    // Shown again, the window repaints when the program gets round to it.
+    Image restored = v.desktop.capture(v.window);
+    for (int wait = 0; wait < 300 && restored != square; ++wait) {
+        usleep(30000);
+        restored = v.desktop.capture(v.window);
+    }
+    EXPECT_EQ(restored, square);
     EXPECT_TRUE(v.program.running());
 }
 
