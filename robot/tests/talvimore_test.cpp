@@ -279,7 +279,10 @@ TEST(Talvimore, ScreenWithoutAnOpenGlFormatShowsErrorAndEndsWithStatusZero) {
         for (int i = 0; i < 100 && desktop.exists(w) && desktop.viewable(w); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_FALSE(desktop.exists(w) && desktop.viewable(w)) << "OK closes the box";
-        w = program.running() ? desktop.find_window("Error", 1.0) : 0;
+        // The next box, or the end: either may take a while on a busy machine.
+        w = 0;
+        for (int i = 0; i < 50 && w == 0 && program.running(); ++i)
+            w = desktop.find_window("Error", 0.2);
     }
     EXPECT_EQ(program.wait_exit(10), 0);
 }
