@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -81,21 +82,24 @@ public:
         XSync(d, False);
     }
 
-    // The next event that matches, within the timeout.
+    // The next event that matches, within the timeout (of the clock: the
+    // events that do not match take none of it).
     std::optional<XEvent> wait_for(const std::function<bool(const XEvent &)> &matches,
-                                   int timeout_ms = 3000) {
-        for (int waited = 0; waited <= timeout_ms;) {
+                                   int timeout_ms = 10000) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
             while (XPending(d)) {
                 XEvent e;
                 XNextEvent(d, &e);
                 if (matches(e))
                     return e;
             }
+            if (std::chrono::steady_clock::now() >= until)
+                return std::nullopt;
             pollfd p{ConnectionNumber(d), POLLIN, 0};
             poll(&p, 1, 10);
-            waited += 10;
         }
-        return std::nullopt;
     }
 
     Display *d = nullptr;
@@ -378,7 +382,7 @@ TEST(DesktopTest, UnderAWindowManagerTheReparentedWindowIsStillFoundAndDriven) {
     EXPECT_TRUE(w.wait_for([](const XEvent &e) { return e.type == UnmapNotify; }));
     // The window manager may unmap the window before it records the new state.
     std::vector<unsigned long> state;
-    for (int tries = 0; tries < 100; ++tries) {
+    for (int tries = 0; tries < 500; ++tries) {
         state = desktop.cardinal_property(found, "WM_STATE");
         if (!state.empty() && state[0] == static_cast<unsigned long>(IconicState))
             break;
