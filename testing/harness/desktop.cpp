@@ -622,13 +622,24 @@ Image Desktop::capture(WindowId window) {
     return img;
 }
 
+namespace {
+// A picture counts as settled when this many captures in a row, 30 ms apart,
+// are the same: long enough that a program still on its way to the next
+// frame (a resize it has not yet answered, a repaint queued behind others on
+// a busy machine) is not taken for finished.
+constexpr int kSameCaptures = 3;
+constexpr double kCaptureGap = 0.03;
+} // namespace
+
 Image Desktop::settled(WindowId window, double timeout_seconds) {
     double deadline = detail::now_seconds() + timeout_seconds;
     Image previous = capture(window);
+    int same = 1;
     for (;;) {
-        detail::sleep_seconds(0.03);
+        detail::sleep_seconds(kCaptureGap);
         Image current = capture(window);
-        if (!current.empty() && current == previous && !current.all_black())
+        same = current == previous ? same + 1 : 1;
+        if (same >= kSameCaptures && !current.empty() && !current.all_black())
             return current;
         previous = std::move(current);
         if (detail::now_seconds() >= deadline)
@@ -648,10 +659,12 @@ std::optional<Image> Desktop::changed(WindowId window, const Image &before,
             return std::nullopt;
         detail::sleep_seconds(0.01);
     }
+    int same = 1;
     for (;;) {
-        detail::sleep_seconds(0.03);
+        detail::sleep_seconds(kCaptureGap);
         Image next = capture(window);
-        if (next == current || detail::now_seconds() >= deadline)
+        same = next == current ? same + 1 : 1;
+        if (same >= kSameCaptures || detail::now_seconds() >= deadline)
             return next.empty() ? current : next;
         current = std::move(next);
     }

@@ -217,9 +217,9 @@ public:
     // depth, PseudoColor through its colormap); an empty image when the
     // window is gone or not wholly on the screen.
     Image capture(WindowId window);
-    // Captures until two captures in a row, some tens of milliseconds apart,
-    // are equal and not all black; returns the last (or the latest capture
-    // when the timeout passes).
+    // Captures until three captures in a row, 30 ms apart, are equal and not
+    // all black; returns the last (or the latest capture when the timeout
+    // passes).
     Image settled(WindowId window, double timeout_seconds = 5.0);
     // Captures until the picture differs from `before` and then has settled;
     // nullopt when nothing changed within the timeout.
