@@ -93,24 +93,7 @@ std::set<std::array<int, 3>> colours_of(const Image &image)
     return result;
 }
 
-// A started program and its settled first picture.
-struct Running {
-    harness::Xvfb server;
-    harness::Program program;
-    harness::Desktop desktop;
-    harness::WindowId window = 0;
-    Image picture;
-
-    explicit Running(const std::string &name) : program(server, name), desktop(server)
-    {
-        window = desktop.find_window(name);
-        if (window == 0)
-            ADD_FAILURE() << name << " opened no window; output: " << program.output()
-                          << program.error_output();
-        else
-            picture = desktop.settled(window);
-    }
-};
+using harness::Running;
 
 const std::array<double, 3> upper_low{-6, -8, -5}, upper_high{45, 8, 5};
 const std::array<double, 3> lower_low{37, -6, -44}, lower_high{43, 6, 4};
@@ -161,7 +144,7 @@ const Point lower_hidden[] = {{40, 0, 4}, {43, 0, 0}, {40, 6, -2}, {38, 5, 4}};
 TEST(ArmPrograms, CathenbyLightsTheOutsideOfBothBoxesAndHidesTheLowerTop)
 {
     Running cathenby("Cathenby");
-    ASSERT_NE(cathenby.window, 0u);
+    ASSERT_NE(cathenby.window, 0u) << cathenby.program.output() << cathenby.program.error_output();
     const Image &image = cathenby.picture;
     ASSERT_EQ(image.width, 400);
     const Camera camera = robot_camera(400, 400);
@@ -184,7 +167,7 @@ TEST(ArmPrograms, CathenbyLightsTheOutsideOfBothBoxesAndHidesTheLowerTop)
 TEST(ArmPrograms, FenloskShowsEachBoxInOneUniformColour)
 {
     Running fenlosk("Fenlosk");
-    ASSERT_NE(fenlosk.window, 0u);
+    ASSERT_NE(fenlosk.window, 0u) << fenlosk.program.output() << fenlosk.program.error_output();
     const Image &image = fenlosk.picture;
     ASSERT_EQ(image.width, 400);
     const Camera camera = robot_camera(400, 400);
@@ -202,7 +185,8 @@ TEST(ArmPrograms, FenloskShowsEachBoxInOneUniformColour)
 TEST(ArmPrograms, UlbrissetDrawsEveryEdgeInGreenHiddenOnesIncluded)
 {
     Running ulbrisset("Ulbrisset");
-    ASSERT_NE(ulbrisset.window, 0u);
+    ASSERT_NE(ulbrisset.window, 0u)
+        << ulbrisset.program.output() << ulbrisset.program.error_output();
     const Image &image = ulbrisset.picture;
     ASSERT_EQ(image.width, 400);
     const Camera camera = robot_camera(400, 400);
@@ -217,7 +201,8 @@ TEST(ArmPrograms, UlbrissetDrawsEveryEdgeInGreenHiddenOnesIncluded)
 TEST(ArmPrograms, PomberlainCentresTheOriginAndStretchesAWideWindow)
 {
     Running pomberlain("Pomberlain");
-    ASSERT_NE(pomberlain.window, 0u);
+    ASSERT_NE(pomberlain.window, 0u)
+        << pomberlain.program.output() << pomberlain.program.error_output();
     const Image first = pomberlain.picture;
     ASSERT_EQ(first.width, 400);
     expect_all_edges(first, frustum_camera(400, 400), white);

@@ -6,6 +6,7 @@
 #include "harness/harness.h"
 #include "parameters.h"
 #include "patch.h"
+#include "scene.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -364,21 +365,8 @@ TEST_F(Pick, PressOnEveryPointSelectsIt)
 
 TEST_F(Pick, HitsWithinThreePixelsEitherWay)
 {
-    // From the point's exact projection: floor + 3 and ceil - 3 lie at most 3
-    // pixels away, floor + 4 and ceil - 4 more than 3.
     const auto p = pixel_of(2, 1);
-    const int fx = static_cast<int>(std::floor(p.x)), cx = static_cast<int>(std::ceil(p.x));
-    const int fy = static_cast<int>(std::floor(p.y)), cy = static_cast<int>(std::ceil(p.y));
-    const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
-    struct Case {
-        int x, y;
-        bool hits;
-    } cases[] = {
-        {fx + 3, y, true},  {cx - 3, y, true},  {x, fy + 3, true},  {x, cy - 3, true},
-        {fx + 3, fy + 3, true},
-        {fx + 4, y, false}, {cx - 4, y, false}, {x, fy + 4, false}, {x, cy - 4, false},
-        {fx + 4, fy + 4, false},
-    };
+    const std::vector<scene::Press> cases = scene::presses_around(p);
     for (const auto &c : cases) {
         SCOPED_TRACE("press at (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
                      ") for a point at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");

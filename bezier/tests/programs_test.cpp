@@ -27,35 +27,7 @@ std::string describe(const Pixel &p)
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
 }
 
-// A started program and its settled first picture.
-struct Running {
-    harness::Xvfb server;
-    harness::Program program;
-    harness::Desktop desktop;
-    harness::WindowId window = 0;
-    Image picture;
-
-    explicit Running(const std::string &name) : program(server, name), desktop(server)
-    {
-        window = desktop.find_window(name);
-        if (window == 0) {
-            ADD_FAILURE() << name << " opened no window; output: " << program.output()
-                          << program.error_output();
-            return;
-        }
-        picture = desktop.settled(window);
-    }
-
-    // Waits for the picture to change after an input and keeps it.
-    bool picture_changes()
-    {
-        auto next = desktop.changed(window, picture);
-        if (!next)
-            return false;
-        picture = *next;
-        return true;
-    }
-};
+using harness::Running;
 
 void expect_only_colours(const Image &image, const std::set<std::array<int, 3>> &allowed)
 {
@@ -147,7 +119,8 @@ std::vector<Point> points_of(const Patch &patch)
 TEST(Nelquarry, ShowsThePatchGridWithRedPointsAndGreenNet)
 {
     Running nelquarry("Nelquarry");
-    ASSERT_NE(nelquarry.window, 0u);
+    ASSERT_NE(nelquarry.window, 0u)
+        << nelquarry.program.output() << nelquarry.program.error_output();
     const auto size = nelquarry.desktop.geometry(nelquarry.window);
     EXPECT_EQ(size.width, 400);
     EXPECT_EQ(size.height, 400);
@@ -179,7 +152,8 @@ const std::array<Point, 4> curve_points{{{0, 0, 0}, {50, 0, 0}, {50, 50, 0}, {50
 TEST(Izzenmark, ShowsTheWhiteCurveWithRedPointsAndGreenPolygon)
 {
     Running izzenmark("Izzenmark");
-    ASSERT_NE(izzenmark.window, 0u);
+    ASSERT_NE(izzenmark.window, 0u)
+        << izzenmark.program.output() << izzenmark.program.error_output();
     const auto size = izzenmark.desktop.geometry(izzenmark.window);
     EXPECT_EQ(size.width, 400);
     EXPECT_EQ(size.height, 400);
@@ -267,7 +241,7 @@ struct Dravellis : ::testing::Test {
 
 TEST_F(Dravellis, StartsFlatWithTheFirstPointRed)
 {
-    ASSERT_NE(editor.window, 0u);
+    ASSERT_NE(editor.window, 0u) << editor.program.output() << editor.program.error_output();
     const auto size = editor.desktop.geometry(editor.window);
     EXPECT_EQ(size.width, 400);
     EXPECT_EQ(size.height, 400);
@@ -282,7 +256,7 @@ TEST_F(Dravellis, StartsFlatWithTheFirstPointRed)
 
 TEST_F(Dravellis, PressOnAPointMakesItTheRedOne)
 {
-    ASSERT_NE(editor.window, 0u);
+    ASSERT_NE(editor.window, 0u) << editor.program.output() << editor.program.error_output();
     for (auto [r, c] : {std::array<int, 2>{2, 1}, {3, 3}, {0, 2}, {0, 0}}) {
         press_on_point(r, c);
         ASSERT_TRUE(editor.picture_changes()) << "press on (" << r << ", " << c << ")";
@@ -292,20 +266,9 @@ TEST_F(Dravellis, PressOnAPointMakesItTheRedOne)
 
 TEST_F(Dravellis, PressHitsWithinThreePixelsAndMissesFromFour)
 {
-    ASSERT_NE(editor.window, 0u);
-    // Offsets from the exact projection of (2, 1): floor + 3 and ceil - 3 lie
-    // no more than 3 pixels away, floor + 4 and ceil - 4 more than 3.
+    ASSERT_NE(editor.window, 0u) << editor.program.output() << editor.program.error_output();
     const Pixel p = pixel_of(2, 1);
-    const int fx = static_cast<int>(std::floor(p.x)), cx = static_cast<int>(std::ceil(p.x));
-    const int fy = static_cast<int>(std::floor(p.y)), cy = static_cast<int>(std::ceil(p.y));
-    const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
-    struct Case {
-        int x, y;
-        bool hits;
-    } cases[] = {
-        {fx + 4, y, false}, {cx - 4, y, false}, {x, fy + 4, false}, {x, cy - 4, false},
-        {fx + 3, y, true},  {cx - 3, y, true},  {x, fy + 3, true},  {x, cy - 3, true},
-    };
+    const std::vector<scene::Press> cases = scene::presses_around(p);
     for (const auto &c : cases) {
         SCOPED_TRACE("press at (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
                      ") for a point at " + describe(p));
@@ -326,7 +289,7 @@ TEST_F(Dravellis, PressHitsWithinThreePixelsAndMissesFromFour)
 
 TEST_F(Dravellis, PressOnTheBackgroundKeepsTheSelection)
 {
-    ASSERT_NE(editor.window, 0u);
+    ASSERT_NE(editor.window, 0u) << editor.program.output() << editor.program.error_output();
     press_on_point(1, 2);
     ASSERT_TRUE(editor.picture_changes());
     selected = {1, 2};
@@ -338,7 +301,7 @@ TEST_F(Dravellis, PressOnTheBackgroundKeepsTheSelection)
 
 TEST_F(Dravellis, KeysAndRightButtonMoveTheSelectedPoint)
 {
-    ASSERT_NE(editor.window, 0u);
+    ASSERT_NE(editor.window, 0u) << editor.program.output() << editor.program.error_output();
     // Before any pick the first point, (-30, -30, 0), is the one that moves.
     struct Case {
         const char *input;
@@ -364,7 +327,7 @@ TEST_F(Dravellis, KeysAndRightButtonMoveTheSelectedPoint)
 
 TEST_F(Dravellis, ShiftYDoesNothing)
 {
-    ASSERT_NE(editor.window, 0u);
+    ASSERT_NE(editor.window, 0u) << editor.program.output() << editor.program.error_output();
     editor.desktop.key("y", {"Shift_L"});
     editor.desktop.key("Y");
     // Up then lifts the point straight up: had either press moved it along y,
@@ -375,7 +338,7 @@ TEST_F(Dravellis, ShiftYDoesNothing)
 
 TEST_F(Dravellis, ThePatchFollowsItsMovedPoint)
 {
-    ASSERT_NE(editor.window, 0u);
+    ASSERT_NE(editor.window, 0u) << editor.program.output() << editor.program.error_output();
     press_on_point(3, 3);
     ASSERT_TRUE(editor.picture_changes());
     selected = {3, 3};
@@ -399,7 +362,7 @@ TEST_F(Dravellis, ThePatchFollowsItsMovedPoint)
 
 TEST_F(Dravellis, PicksThroughTheResizedWindowsCamera)
 {
-    ASSERT_NE(editor.window, 0u);
+    ASSERT_NE(editor.window, 0u) << editor.program.output() << editor.program.error_output();
     editor.desktop.resize(editor.window, 600, 300);
     ASSERT_TRUE(editor.picture_changes());
     ASSERT_EQ(editor.picture.width, 600);

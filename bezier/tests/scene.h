@@ -31,6 +31,26 @@ struct Camera {
     }
 };
 
+// Presses around a point whose exact projection is p, along x, along y and
+// diagonally: floor + 3 and ceil - 3 lie at most 3 pixels from it in each
+// direction and hit; floor + 4 and ceil - 4 lie more than 3 away and miss.
+struct Press {
+    int x, y;
+    bool hits;
+};
+inline std::vector<Press> presses_around(const harness::Pixel &p)
+{
+    const int fx = static_cast<int>(std::floor(p.x)), cx = static_cast<int>(std::ceil(p.x));
+    const int fy = static_cast<int>(std::floor(p.y)), cy = static_cast<int>(std::ceil(p.y));
+    const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+    return {
+        {fx + 3, y, true},  {cx - 3, y, true},  {x, fy + 3, true},  {x, cy - 3, true},
+        {fx + 3, fy + 3, true},
+        {fx + 4, y, false}, {cx - 4, y, false}, {x, fy + 4, false}, {x, cy - 4, false},
+        {fx + 4, fy + 4, false},
+    };
+}
+
 // Up is world +z made perpendicular to the line of sight: (-2, -1, 5) / sqrt 30.
 inline Camera camera(int width = 400, int height = 400)
 {

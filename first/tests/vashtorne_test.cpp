@@ -41,20 +41,11 @@ double inside_by(const std::array<Corner, 4> &polygon, double x, double y)
     return nearest;
 }
 
-struct Started {
-    harness::Xvfb server;
-    harness::Program program;
-    harness::Desktop desktop;
-    harness::WindowId window = 0;
-    Started() : program(server, "Vashtorne"), desktop(server)
-    {
-        window = desktop.find_window("Vashtorne");
-    }
-};
+using harness::Running;
 
 TEST(Vashtorne, CoversExactlyTheTwoPolygonsPixels)
 {
-    Started vashtorne;
+    Running vashtorne{"Vashtorne"};
     ASSERT_NE(vashtorne.window, 0u) << vashtorne.program.error_output();
     const Image image = vashtorne.desktop.settled(vashtorne.window);
     ASSERT_EQ(image.width, 400);
@@ -89,7 +80,7 @@ TEST(Vashtorne, CoversExactlyTheTwoPolygonsPixels)
 
 TEST(Vashtorne, NeitherEscapeNorACloseRequestEndsThePause)
 {
-    Started vashtorne;
+    Running vashtorne{"Vashtorne"};
     ASSERT_NE(vashtorne.window, 0u) << vashtorne.program.error_output();
     const Image before = vashtorne.desktop.settled(vashtorne.window);
     vashtorne.desktop.focus(vashtorne.window);
@@ -106,7 +97,7 @@ TEST(Vashtorne, NeitherEscapeNorACloseRequestEndsThePause)
 
 TEST(Vashtorne, EndsByItselfAfterFifteenSeconds)
 {
-    Started vashtorne;
+    Running vashtorne{"Vashtorne"};
     ASSERT_NE(vashtorne.window, 0u) << vashtorne.program.error_output();
     const auto shown = std::chrono::steady_clock::now();
     const auto status = vashtorne.program.wait_exit(30.0);

@@ -231,6 +231,23 @@ private:
     State *state_ = nullptr;
 };
 
+// One of the programs started on a private server of its own, its window
+// found by its title and its first picture settled. `window` stays 0 when no
+// window appeared (the program's output then says why).
+struct Running {
+    explicit Running(const std::string &name, const std::string &working_dir = source_dir());
+
+    // Waits for the picture to change after an input and keeps the new one;
+    // false when nothing changed within the timeout.
+    bool picture_changes(double timeout_seconds = 5.0);
+
+    Xvfb server;
+    Program program;
+    Desktop desktop;
+    WindowId window = 0;
+    Image picture;
+};
+
 // Column-major 4 x 4 matrices in doubles, multiplied as OpenGL does.
 using Matrix = std::array<double, 16>;
 Matrix identity();

@@ -1,5 +1,8 @@
 #include "harness.h"
 
+#include <optional>
+#include <utility>
+
 namespace harness {
 
 const std::vector<std::string> &program_names() {
@@ -15,6 +18,21 @@ std::string program_title(const std::string &name) {
     if (name == "Yulvenar")
         return "OpenGL Ambrevoth Windows NT \xe7\x89\x88";
     return name;
+}
+
+Running::Running(const std::string &name, const std::string &working_dir)
+    : program(server, name, working_dir), desktop(server) {
+    window = desktop.find_window(program_title(name));
+    if (window)
+        picture = desktop.settled(window);
+}
+
+bool Running::picture_changes(double timeout_seconds) {
+    std::optional<Image> next = desktop.changed(window, picture, timeout_seconds);
+    if (!next)
+        return false;
+    picture = std::move(*next);
+    return true;
 }
 
 } // namespace harness
