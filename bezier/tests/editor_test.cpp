@@ -279,26 +279,10 @@ TEST_F(EditorState, DisplayDrawsGridThenBlueAndRedPointsThenNet)
     glGetFloatv(GL_POINT_SIZE, &size);
     EXPECT_EQ(size, 5.0f);
 
-    for (int k = 0; k < 4; ++k) {
-        const auto &row = all[15 + 2 * k];
-        const auto &column = all[16 + 2 * k];
-        EXPECT_EQ(row.mode, static_cast<GLenum>(GL_LINE_STRIP));
-        EXPECT_EQ(column.mode, static_cast<GLenum>(GL_LINE_STRIP));
-        ASSERT_EQ(row.vertices.size(), 4u) << "row " << k;
-        ASSERT_EQ(column.vertices.size(), 4u) << "column " << k;
-        for (int n = 0; n < 4; ++n) {
-            EXPECT_LT(feedback::distance(row.vertices[n],
-                                         feedback::position(editable_bezier_points[k][n])),
-                      tolerance)
-                << "row " << k << " point " << n;
-            EXPECT_LT(feedback::distance(column.vertices[n],
-                                         feedback::position(editable_bezier_points[n][k])),
-                      tolerance)
-                << "column " << k << " point " << n;
-            EXPECT_TRUE(feedback::has_colour(row.vertices[n], 0, 1, 0));
-            EXPECT_TRUE(feedback::has_colour(column.vertices[n], 0, 1, 0));
-        }
-    }
+    feedback::expect_control_net(all, 15, editable_bezier_points, tolerance);
+    for (size_t strip = 15; strip < 23 && strip < all.size(); ++strip)
+        for (const auto &v : all[strip].vertices)
+            EXPECT_TRUE(feedback::has_colour(v, 0, 1, 0)) << "net strip " << strip << ": " << v;
 }
 
 TEST_F(EditorState, FlatStartGridIsSquareTenUnitsApart)

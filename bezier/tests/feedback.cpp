@@ -2,6 +2,8 @@
 
 #include "harness/feedback.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstddef>
 
@@ -87,6 +89,26 @@ double distance(const Vertex &v, const std::array<float, 3> &p)
 bool has_colour(const Vertex &v, float r, float g, float b)
 {
     return v.r == r && v.g == g && v.b == b;
+}
+
+void expect_control_net(const std::vector<Primitive> &primitives, size_t first,
+                        const float (&points)[4][4][3], double tolerance)
+{
+    ASSERT_GE(primitives.size(), first + 8);
+    for (int k = 0; k < 4; ++k) {
+        const Primitive &row = primitives[first + 2 * k];
+        const Primitive &column = primitives[first + 2 * k + 1];
+        EXPECT_EQ(row.mode, static_cast<GLenum>(GL_LINE_STRIP));
+        EXPECT_EQ(column.mode, static_cast<GLenum>(GL_LINE_STRIP));
+        ASSERT_EQ(row.vertices.size(), 4u) << "row " << k;
+        ASSERT_EQ(column.vertices.size(), 4u) << "column " << k;
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_LT(distance(row.vertices[n], position(points[k][n])), tolerance)
+                << "row " << k << " point " << n << ": " << row.vertices[n];
+            EXPECT_LT(distance(column.vertices[n], position(points[n][k])), tolerance)
+                << "column " << k << " point " << n << ": " << column.vertices[n];
+        }
+    }
 }
 
 std::array<std::array<std::array<float, 3>, 4>, 4> loaded_map2_points()

@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -33,6 +34,12 @@ std::vector<Primitive> capture(const std::function<void()> &draw);
 double distance(const Vertex &v, const std::array<float, 3> &p);
 inline std::array<float, 3> position(const float p[3]) { return {p[0], p[1], p[2]}; }
 bool has_colour(const Vertex &v, float r, float g, float b);
+
+// Expects primitives first to first + 7 to be the control net of the 4 x 4
+// points: row k, then column k, for k from 0 to 3, each a line strip through
+// its four points to within the tolerance.
+void expect_control_net(const std::vector<Primitive> &primitives, size_t first,
+                        const float (&points)[4][4][3], double tolerance);
 
 // The points of the loaded bicubic map, indexed [row (v)][column (u)][xyz].
 // Mesa hands them back with the u index outermost.

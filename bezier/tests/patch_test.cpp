@@ -121,24 +121,7 @@ TEST(BezierPatch, NetIsEightStripsThroughRowsAndColumns)
     harness::GlTestContext context;
     const auto strips = feedback::capture(draw_control_net);
     ASSERT_EQ(strips.size(), 8u);
-    for (int k = 0; k < 4; ++k) {
-        const auto &row = strips[2 * k];
-        const auto &column = strips[2 * k + 1];
-        EXPECT_EQ(row.mode, static_cast<GLenum>(GL_LINE_STRIP));
-        EXPECT_EQ(column.mode, static_cast<GLenum>(GL_LINE_STRIP));
-        ASSERT_EQ(row.vertices.size(), 4u) << "row " << k;
-        ASSERT_EQ(column.vertices.size(), 4u) << "column " << k;
-        for (int n = 0; n < 4; ++n) {
-            EXPECT_LT(feedback::distance(row.vertices[n],
-                                         feedback::position(surface_control_points[k][n])),
-                      tolerance)
-                << "row " << k << " point " << n << ": " << row.vertices[n];
-            EXPECT_LT(feedback::distance(column.vertices[n],
-                                         feedback::position(surface_control_points[n][k])),
-                      tolerance)
-                << "column " << k << " point " << n << ": " << column.vertices[n];
-        }
-    }
+    feedback::expect_control_net(strips, 0, surface_control_points, tolerance);
 }
 
 } // namespace
