@@ -55,22 +55,22 @@ private:
 };
 
 // A viewer on its own server, with the picture it showed last.
-struct Viewer {
+struct Viewer : harness::Running {
     std::string name;
-    harness::Xvfb server;
-    harness::Program program;
-    harness::Desktop desktop;
-    harness::WindowId window = 0;
-    Image picture;
 
     Viewer(const std::string &program_name, const std::string &folder = harness::source_dir())
-        : name(program_name), program(server, program_name, folder), desktop(server)
+        : Running(program_name, options_for(folder)), name(program_name)
     {
-        window = desktop.find_window(program_name);
         if (window == 0)
             throw std::runtime_error(program_name + " opened no window: " + program.output());
-        desktop.focus(window);
-        picture = desktop.settled(window);
+    }
+
+    static harness::RunOptions options_for(const std::string &folder)
+    {
+        harness::RunOptions options;
+        options.working_dir = folder;
+        options.focus = true;
+        return options;
     }
 
     // Sends the input and waits for the picture to change, or, when the input
@@ -83,14 +83,10 @@ struct Viewer {
             desktop.click(window, 30, 30, 3);
         else
             desktop.key(input);
-        if (changes) {
-            const auto after = desktop.changed(window, picture);
-            ASSERT_TRUE(after.has_value()) << name << ": no change after " << input;
-            picture = *after;
-        } else {
-            EXPECT_FALSE(desktop.changed(window, picture, 0.5).has_value())
-                << name << ": " << input << " changed the picture";
-        }
+        if (changes)
+            ASSERT_TRUE(picture_changes()) << name << ": no change after " << input;
+        else
+            EXPECT_TRUE(stays(0.5)) << name << ": " << input << " changed the picture";
     }
 };
 

@@ -24,37 +24,22 @@ namespace {
 // X buttons: 1 left, 2 middle, 3 right.
 constexpr int left_button = 1, middle_button = 2, right_button = 3;
 
-struct Talvimore {
-    harness::Xvfb server;
-    harness::Program program;
-    harness::Desktop desktop;
-    harness::WindowId window = 0;
+struct Talvimore : harness::Running {
     Image first; // the settled picture at all joints 0
 
-    Talvimore() : program(server, "Talvimore"), desktop(server) {
-        window = desktop.find_window("Talvimore");
-        if (window == 0) {
+    Talvimore() : Running("Talvimore", focused()), first(picture) {
+        if (window == 0)
             ADD_FAILURE() << "no window; output: " << program.output() << program.error_output();
-            return;
-        }
-        desktop.focus(window);
-        first = desktop.settled(window);
     }
 
-    // Captures until the picture passes the check; the last capture otherwise.
-    Image wait_for(const std::function<bool(const Image &)> &check, double seconds = 10) {
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        Image image = desktop.capture(window);
-        while (!check(image) && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            image = desktop.capture(window);
-        }
-        return image;
+    static harness::RunOptions focused() {
+        harness::RunOptions options;
+        options.focus = true;
+        return options;
     }
 
     // True when nothing changes on screen for a second after an input.
-    bool stays(const Image &picture) { return !desktop.changed(window, picture, 1.0); }
+    bool stays(const Image &shown) { return !desktop.changed(window, shown, 1.0); }
 };
 
 bool probes_hold(const Image &image, const Pose &pose,

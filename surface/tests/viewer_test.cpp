@@ -31,29 +31,30 @@ constexpr int right_button = 3; // X numbering
 
 // A viewer running on its own server, with its first picture settled; a
 // window manager runs there when asked for.
-struct Viewer {
+struct Viewer : harness::Running {
     explicit Viewer(const std::string &name, bool with_window_manager = false)
-        : window_manager(with_window_manager ? std::make_unique<harness::WindowManager>(server)
-                                             : nullptr),
-          program(server, name), desktop(server)
+        : Running(name, options_for(with_window_manager))
     {
-        window = desktop.find_window(name);
         if (!window)
             throw std::runtime_error(name + ": no window");
         const harness::Geometry g = desktop.geometry(window);
         if (g.width != 400 || g.height != 400)
             throw std::runtime_error(name + ": client area is not 400 x 400");
-        picture = desktop.settled(window);
+    }
+
+    static harness::RunOptions options_for(bool with_window_manager)
+    {
+        harness::RunOptions options;
+        options.window_manager = with_window_manager;
+        return options;
     }
 
     // Runs the action and returns the settled picture once it has changed.
     Image after(const std::function<void()> &action)
     {
         action();
-        const std::optional<Image> changed = desktop.changed(window, picture);
-        if (!changed)
+        if (!picture_changes())
             throw std::runtime_error("the picture did not change");
-        picture = *changed;
         return picture;
     }
 
@@ -65,18 +66,6 @@ struct Viewer {
         desktop.focus(window);
         desktop.key(keysym, modifiers);
     }
-
-    bool stays_unchanged(double seconds)
-    {
-        return !desktop.changed(window, picture, seconds).has_value();
-    }
-
-    harness::Xvfb server;
-    std::unique_ptr<harness::WindowManager> window_manager;
-    harness::Program program;
-    harness::Desktop desktop;
-    harness::WindowId window = 0;
-    Image picture;
 };
 
 int differing(const std::vector<bool> &a, const std::vector<bool> &b)
@@ -134,12 +123,12 @@ TEST_P(LitViewer, LeftTurnsTheLightRightAndUTurnTheScene)
     // Shift+u, u under Caps Lock and the middle button do nothing; u turns
     // about y.
     v.key("u", {"Shift_L"});
-    EXPECT_TRUE(v.stays_unchanged(0.5)) << "Shift+u changed the picture";
+    EXPECT_TRUE(v.stays(0.5)) << "Shift+u changed the picture";
     v.key("Caps_Lock");
     v.key("u");
     v.key("Caps_Lock");
     v.click(middle_button);
-    EXPECT_TRUE(v.stays_unchanged(0.5)) << "u under Caps Lock or the middle button changed it";
+    EXPECT_TRUE(v.stays(0.5)) << "u under Caps Lock or the middle button changed it";
     const Image tilted = v.after([&] { v.key("u"); });
     pictures::expect_marker(tilted, {15, 15, 15});
 }
@@ -382,7 +371,7 @@ TEST_P(UnlitViewer, LeftTurnsAboutYRightAboutZAndKeysDoNothing)
     for (const char *key : {"u", "y", "Left", "Right", "Up", "Down"})
         v.key(key);
     v.click(middle_button);
-    EXPECT_TRUE(v.stays_unchanged(0.5));
+    EXPECT_TRUE(v.stays(0.5));
 
     const Image tilted = v.after([&] { v.click(left_button); });
     GetParam().expect(tilted, {0, 15, 0});

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -231,17 +233,29 @@ private:
     State *state_ = nullptr;
 };
 
+// How Running starts a program.
+struct RunOptions {
+    std::string working_dir = source_dir();
+    bool window_manager = false; // one runs on the server before the program starts
+    bool focus = false;          // the window gets the keyboard before the first picture
+};
+
 // One of the programs started on a private server of its own, its window
 // found by its title and its first picture settled. `window` stays 0 when no
 // window appeared (the program's output then says why).
 struct Running {
-    explicit Running(const std::string &name, const std::string &working_dir = source_dir());
+    explicit Running(const std::string &name, const RunOptions &options = RunOptions());
 
     // Waits for the picture to change after an input and keeps the new one;
     // false when nothing changed within the timeout.
     bool picture_changes(double timeout_seconds = 5.0);
+    // True when the picture stays as it is for the whole time.
+    bool stays(double seconds);
+    // Captures until the picture passes the check; the last capture otherwise.
+    Image wait_for(const std::function<bool(const Image &)> &check, double timeout_seconds = 10.0);
 
     Xvfb server;
+    std::unique_ptr<WindowManager> window_manager;
     Program program;
     Desktop desktop;
     WindowId window = 0;

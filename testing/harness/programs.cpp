@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "process_util.h"
 
 #include <optional>
 #include <utility>
@@ -20,11 +21,15 @@ std::string program_title(const std::string &name) {
     return name;
 }
 
-Running::Running(const std::string &name, const std::string &working_dir)
-    : program(server, name, working_dir), desktop(server) {
+Running::Running(const std::string &name, const RunOptions &options)
+    : window_manager(options.window_manager ? std::make_unique<WindowManager>(server) : nullptr),
+      program(server, name, options.working_dir), desktop(server) {
     window = desktop.find_window(program_title(name));
-    if (window)
-        picture = desktop.settled(window);
+    if (!window)
+        return;
+    if (options.focus)
+        desktop.focus(window);
+    picture = desktop.settled(window);
 }
 
 bool Running::picture_changes(double timeout_seconds) {
@@ -33,6 +38,18 @@ bool Running::picture_changes(double timeout_seconds) {
         return false;
     picture = std::move(*next);
     return true;
+}
+
+bool Running::stays(double seconds) { return !desktop.changed(window, picture, seconds); }
+
+Image Running::wait_for(const std::function<bool(const Image &)> &check, double timeout_seconds) {
+    const double deadline = detail::now_seconds() + timeout_seconds;
+    Image image = desktop.capture(window);
+    while (!check(image) && detail::now_seconds() < deadline) {
+        detail::sleep_seconds(0.03);
+        image = desktop.capture(window);
+    }
+    return image;
 }
 
 } // namespace harness
