@@ -2,9 +2,7 @@
 // own class made on a private server.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <unistd.h>
 
 #include "harness/harness.h"
@@ -248,16 +246,20 @@ TEST_F(YulvenarWindowProcedure, OnlyTheForegroundRealisationRepaints)
         const harness::Rgb before = desktop.settled(shown_window).at(1, 1);
         glClearColor(c.clear[0], c.clear[1], c.clear[2], 1.0f);
         EXPECT_EQ(robot_window_proc(window_, c.message, c.wparam, 0), 1) << c.message;
-        harness::Rgb after = desktop.settled(shown_window).at(1, 1);
         const harness::Rgb painted = {static_cast<std::uint8_t>(c.clear[0] * 255),
                                       static_cast<std::uint8_t>(c.clear[1] * 255),
                                       static_cast<std::uint8_t>(c.clear[2] * 255)};
         // The paint went out on this process's own connection: the server
         // may answer the desktop's reads before it has drawn it.
-        for (int look = 0; c.repainted && after != painted && look < 100; ++look) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            after = desktop.settled(shown_window).at(1, 1);
-        }
+        const harness::Image seen =
+            c.repainted ? desktop.wait_for(shown_window,
+                                           [&](const harness::Image &image) {
+                                               return !image.empty() && image.at(1, 1) == painted;
+                                           },
+                                           5.0)
+                        : desktop.settled(shown_window);
+        ASSERT_FALSE(seen.empty());
+        const harness::Rgb after = seen.at(1, 1);
         EXPECT_EQ(after, c.repainted ? painted : before)
             << "message " << c.message << ": " << harness::to_string(after);
         RECT update;

@@ -140,14 +140,8 @@ protected:
     // work through its input or to repaint.
     harness::Image picture_becomes(const harness::Image &expected, double seconds = 10.0)
     {
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        harness::Image picture = desktop_.capture(window_);
-        while (picture != expected && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            picture = desktop_.capture(window_);
-        }
-        return picture;
+        return desktop_.wait_for(
+            window_, [&](const harness::Image &picture) { return picture == expected; }, seconds);
     }
 
     harness::Xvfb server_;

@@ -201,12 +201,7 @@ TEST(SurfaceViewer, HoskwindKeepsItsProportionsWhenResizedAndRestored)
     for (int wait = 0; wait < 100 && !v.desktop.viewable(v.window); ++wait)
         usleep(20000);
     // Shown again, the window repaints when the program gets round to it.
-    Image restored = v.desktop.capture(v.window);
-    for (int wait = 0; wait < 300 && restored != square; ++wait) {
-        usleep(30000);
-        restored = v.desktop.capture(v.window);
-    }
-    EXPECT_EQ(restored, square);
+    EXPECT_EQ(v.wait_for([&](const Image &restored) { return restored == square; }), square);
     EXPECT_TRUE(v.program.running());
 }
 

@@ -647,6 +647,17 @@ Image Desktop::settled(WindowId window, double timeout_seconds) {
     }
 }
 
+Image Desktop::wait_for(WindowId window, const std::function<bool(const Image &)> &check,
+                        double timeout_seconds) {
+    const double deadline = detail::now_seconds() + timeout_seconds;
+    Image image = capture(window);
+    while (!check(image) && detail::now_seconds() < deadline) {
+        detail::sleep_seconds(kCaptureGap);
+        image = capture(window);
+    }
+    return image;
+}
+
 std::optional<Image> Desktop::changed(WindowId window, const Image &before,
                                       double timeout_seconds) {
     double deadline = detail::now_seconds() + timeout_seconds;

@@ -223,6 +223,9 @@ public:
     // all black; returns the last (or the latest capture when the timeout
     // passes).
     Image settled(WindowId window, double timeout_seconds = 5.0);
+    // Captures until the picture passes the check; the last capture otherwise.
+    Image wait_for(WindowId window, const std::function<bool(const Image &)> &check,
+                   double timeout_seconds = 10.0);
     // Captures until the picture differs from `before` and then has settled;
     // nullopt when nothing changed within the timeout.
     std::optional<Image> changed(WindowId window, const Image &before, double timeout_seconds = 5.0);

@@ -1,5 +1,4 @@
 #include "harness.h"
-#include "process_util.h"
 
 #include <optional>
 #include <utility>
@@ -43,13 +42,7 @@ bool Running::picture_changes(double timeout_seconds) {
 bool Running::stays(double seconds) { return !desktop.changed(window, picture, seconds); }
 
 Image Running::wait_for(const std::function<bool(const Image &)> &check, double timeout_seconds) {
-    const double deadline = detail::now_seconds() + timeout_seconds;
-    Image image = desktop.capture(window);
-    while (!check(image) && detail::now_seconds() < deadline) {
-        detail::sleep_seconds(0.03);
-        image = desktop.capture(window);
-    }
-    return image;
+    return desktop.wait_for(window, check, timeout_seconds);
 }
 
 } // namespace harness
