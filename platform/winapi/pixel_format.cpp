@@ -257,10 +257,17 @@ int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *request) {
             score += 5000000;
         else if (f.caveat == GLX_NON_CONFORMANT_CONFIG)
             score += 2000000;
+        // A depth buffer where none was asked for, or none where one was,
+        // weighs more than the visual: the screen's default visual may have
+        // only formats with depth, while formats without it sit on other
+        // visuals, which a window takes with a colormap of its own.
+        if (!(want & PFD_DEPTH_DONTCARE)) {
+            if ((request->cDepthBits > 0) != (p.cDepthBits > 0))
+                score += 3000000;
+            score += size_distance(request->cDepthBits, p.cDepthBits) * 100;
+        }
         if (f.visual->visualid != default_visual)
             score += f.visual->depth == default_depth ? 500000 : 1000000;
-        if (!(want & PFD_DEPTH_DONTCARE))
-            score += size_distance(request->cDepthBits, p.cDepthBits) * 100;
         score += size_distance(request->cAlphaBits, p.cAlphaBits) * 10;
         score += size_distance(request->cStencilBits, p.cStencilBits) * 10;
         score += size_distance(request->cAccumBits, p.cAccumBits);

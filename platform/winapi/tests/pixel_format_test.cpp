@@ -64,11 +64,13 @@ TEST(PixelFormatTest, ChosenFormatsMatchTheRequestAndDescribeThemselves) {
         EXPECT_EQ(got.cRedShift, 16);
         EXPECT_EQ(got.cGreenShift, 8);
         EXPECT_EQ(got.cBlueShift, 0);
-        // A depth buffer where one was asked for; without the request one may
-        // still come along, as on Windows.
-        if (c.depth) {
+        // A depth buffer where one was asked for, and none where none was:
+        // this screen offers both kinds with either buffering, though not all
+        // on its default visual.
+        if (c.depth)
             EXPECT_GE(got.cDepthBits, 16);
-        }
+        else
+            EXPECT_EQ(got.cDepthBits, 0);
     }
     PIXELFORMATDESCRIPTOR any;
     EXPECT_EQ(DescribePixelFormat(dc, 0, sizeof any, &any), 0);
