@@ -1,15 +1,46 @@
-// Virtual-key codes for X key events. The code comes from the key's unshifted
-// symbol, so Shift, Control or Caps Lock never change it: Shift+Left is still
-// VK_LEFT and Shift+u is still 'U'.
+// Virtual-key codes and typed characters for X key events. The code comes
+// from the key's unshifted symbol, so Shift, Control or Caps Lock never change
+// it: Shift+Left is still VK_LEFT and Shift+u is still 'U'. The keypad alone
+// follows Num Lock: with the lock on (and Shift up) its keys are the digits
+// VK_NUMPAD0 to VK_NUMPAD9 and VK_DECIMAL and type their characters; with the
+// lock off, or Shift held, they are the navigation keys and type nothing.
 #include "winapi_internal.h"
 
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 namespace winapi {
 
+namespace {
+
+bool is_keypad_navigation(KeySym sym) {
+    return sym >= XK_KP_Home && sym <= XK_KP_Delete; // Begin is the keypad's 5
+}
+
+bool is_keypad_digit(KeySym sym) {
+    return (sym >= XK_KP_0 && sym <= XK_KP_9) || sym == XK_KP_Decimal;
+}
+
+// The symbol that decides the key: the first one of the key, but for the
+// keypad's digit keys, whose second symbol counts while Num Lock is on and
+// Shift is up.
+KeySym deciding_symbol(XKeyEvent &event) {
+    KeySym sym = XLookupKeysym(&event, 0);
+    if (!is_keypad_navigation(sym))
+        return sym;
+    KeySym digit = XLookupKeysym(&event, 1);
+    if (!is_keypad_digit(digit))
+        return sym;
+    unsigned num_lock = XkbKeysymToModifiers(event.display, XK_Num_Lock);
+    bool locked = num_lock && (event.state & num_lock);
+    return locked && !(event.state & ShiftMask) ? digit : sym;
+}
+
+} // namespace
+
 int virtual_key_for(XKeyEvent &event, bool *extended) {
     *extended = false;
-    KeySym sym = XLookupKeysym(&event, 0);
+    KeySym sym = deciding_symbol(event);
     if (sym >= XK_a && sym <= XK_z)
         return 'A' + static_cast<int>(sym - XK_a);
     if (sym >= XK_A && sym <= XK_Z)
@@ -45,6 +76,7 @@ int virtual_key_for(XKeyEvent &event, bool *extended) {
         {XK_KP_Home, VK_HOME, false},     {XK_KP_Left, VK_LEFT, false},
         {XK_KP_Up, VK_UP, false},         {XK_KP_Right, VK_RIGHT, false},
         {XK_KP_Down, VK_DOWN, false},     {XK_KP_Insert, VK_INSERT, false},
+        {XK_KP_Begin, VK_CLEAR, false},
         {XK_KP_Delete, VK_DELETE, false}, {XK_KP_Multiply, VK_MULTIPLY, false},
         {XK_KP_Add, VK_ADD, false},       {XK_KP_Subtract, VK_SUBTRACT, false},
         {XK_KP_Decimal, VK_DECIMAL, false}, {XK_KP_Divide, VK_DIVIDE, true},
@@ -63,6 +95,37 @@ int virtual_key_for(XKeyEvent &event, bool *extended) {
         }
     }
     return 0;
+}
+
+int typed_character(XKeyEvent &event, int vk) {
+    switch (vk) {
+    // Keys that move or edit, on the keypad or off it, type nothing; X would
+    // give Delete the character 127 and a shifted keypad key its digit.
+    case VK_DELETE:
+    case VK_INSERT:
+    case VK_CLEAR:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        return -1;
+    case VK_BACK:
+        // Control with Backspace types the delete character.
+        return (event.state & ControlMask) ? 127 : 8;
+    default:
+        break;
+    }
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
+        return '0' + (vk - VK_NUMPAD0);
+    char text[8] = {};
+    KeySym sym = NoSymbol;
+    if (XLookupString(&event, text, sizeof text, &sym, nullptr) < 1)
+        return -1;
+    return static_cast<unsigned char>(text[0]);
 }
 
 } // namespace winapi

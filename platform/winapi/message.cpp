@@ -522,15 +522,13 @@ BOOL WINAPI TranslateMessage(const MSG *msg) {
     e.keycode = static_cast<unsigned>(((static_cast<DWORD>(msg->lParam) >> 16) & 0xFFu) + 8u);
     e.state = q.current_x_state;
     e.time = msg->time;
-    char text[8] = {};
-    KeySym sym = NoSymbol;
-    int n = XLookupString(&e, text, sizeof text, &sym, nullptr);
-    if (n < 1)
+    int character = typed_character(e, static_cast<int>(msg->wParam));
+    if (character < 0)
         return FALSE;
     QueuedMessage m;
     m.msg = *msg;
     m.msg.message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    m.msg.wParam = static_cast<WPARAM>(static_cast<unsigned char>(text[0]));
+    m.msg.wParam = static_cast<WPARAM>(character);
     m.input = true;
     m.x_state = q.current_x_state;
     // The character comes next, before any later input.

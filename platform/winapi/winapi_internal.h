@@ -180,6 +180,9 @@ void describe_config(int format, PIXELFORMATDESCRIPTOR *record);
 // Keyboard: virtual-key code for an X key event (0 when it has none), and
 // whether the key is an extended key in the Windows sense.
 int virtual_key_for(XKeyEvent &event, bool *extended);
+// The character that the key types with the event's modifiers and lock
+// state, given its virtual-key code; -1 for a key that types none.
+int typed_character(XKeyEvent &event, int vk);
 
 } // namespace winapi
 

@@ -16,6 +16,7 @@ namespace {
 
 const DWORD previous_state_bit = 1u << 30;
 const DWORD transition_bit = 1u << 31;
+const DWORD extended_bit = 1u << 24;
 
 struct Shown {
     HWND window = nullptr;
@@ -81,27 +82,48 @@ TEST(WindowPlaceTest, ShownWindowHasItsPlaceClientSizeTitleAndClass) {
 TEST(KeyboardTest, KeysGiveVirtualKeysAndTypedCharactersCaseKept) {
     harness::Desktop desktop(server());
     Shown s = show(desktop, "keys");
+    const bool off = false, on = true;
     struct Case {
         const char *key;
         std::vector<std::string> modifiers;
+        bool num_lock;
         int vk;
         int character; // -1: the key types none
+        bool extended;
     } cases[] = {
-        {"Left", {}, VK_LEFT, -1},
-        {"Left", {"Shift_L"}, VK_LEFT, -1},
-        {"Up", {"Control_L"}, VK_UP, -1},
-        {"Right", {"Shift_L", "Control_L"}, VK_RIGHT, -1},
-        {"Down", {"Shift_R"}, VK_DOWN, -1},
-        {"u", {}, 'U', 'u'},
-        {"u", {"Shift_L"}, 'U', 'U'},
-        {"y", {}, 'Y', 'y'},
-        {"5", {}, '5', '5'},
-        {"Escape", {}, VK_ESCAPE, 27},
-        {"Return", {}, VK_RETURN, 13},
+        {"Left", {}, off, VK_LEFT, -1, true},
+        {"Left", {"Shift_L"}, off, VK_LEFT, -1, true},
+        {"Up", {"Control_L"}, off, VK_UP, -1, true},
+        {"Right", {"Shift_L", "Control_L"}, off, VK_RIGHT, -1, true},
+        {"Down", {"Shift_R"}, off, VK_DOWN, -1, true},
+        {"Left", {}, on, VK_LEFT, -1, true},
+        {"u", {}, off, 'U', 'u', false},
+        {"u", {"Shift_L"}, off, 'U', 'U', false},
+        {"y", {}, off, 'Y', 'y', false},
+        {"5", {}, off, '5', '5', false},
+        {"Escape", {}, off, VK_ESCAPE, 27, false},
+        {"Return", {}, off, VK_RETURN, 13, false},
+        {"Delete", {}, off, VK_DELETE, -1, true},
+        {"BackSpace", {}, off, VK_BACK, 8, false},
+        {"BackSpace", {"Control_L"}, off, VK_BACK, 127, false},
+        // The keypad (named by its keys' first symbols): digits under Num
+        // Lock, the navigation keys without it or with Shift.
+        {"KP_Left", {}, off, VK_LEFT, -1, false},
+        {"KP_Left", {}, on, VK_NUMPAD0 + 4, '4', false},
+        {"KP_Up", {}, on, VK_NUMPAD0 + 8, '8', false},
+        {"KP_Insert", {}, on, VK_NUMPAD0, '0', false},
+        {"KP_Left", {"Shift_L"}, on, VK_LEFT, -1, false},
+        {"KP_Left", {"Shift_L"}, off, VK_LEFT, -1, false},
+        {"KP_Begin", {}, off, VK_CLEAR, -1, false},
+        {"KP_Begin", {}, on, VK_NUMPAD0 + 5, '5', false},
+        {"KP_Delete", {}, off, VK_DELETE, -1, false},
+        {"KP_Delete", {}, on, VK_DECIMAL, '.', false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " with " + std::to_string(c.modifiers.size()) +
-                     " modifiers");
+                     " modifiers, Num Lock " + (c.num_lock ? "on" : "off"));
+        if (c.num_lock)
+            desktop.key("Num_Lock");
         clear_received();
         desktop.key(c.key, c.modifiers);
         ASSERT_TRUE(pump_until([&] {
@@ -128,6 +150,9 @@ TEST(KeyboardTest, KeysGiveVirtualKeysAndTypedCharactersCaseKept) {
         EXPECT_EQ(own.back().message, static_cast<UINT>(WM_KEYUP));
         EXPECT_EQ(bits(own.back()) & (previous_state_bit | transition_bit),
                   previous_state_bit | transition_bit);
+        EXPECT_EQ((bits(own.front()) & extended_bit) != 0, c.extended);
+        if (c.num_lock)
+            desktop.key("Num_Lock");
     }
     DestroyWindow(s.window);
 }
