@@ -30,7 +30,8 @@ struct QueueHolder {
 thread_local QueueHolder holder;
 
 // Keys currently held, by X key code: a second press without a release in
-// between is an automatic repeat.
+// between is an automatic repeat. A key released while another window had
+// the keyboard is up again once a window of ours gets the focus back.
 bool key_held[256];
 unsigned button_state = 0; // X button masks as of the last pointer event
 POINT last_pointer{0, 0};
@@ -380,6 +381,13 @@ void wait_for_events(int timeout_ms) {
 void handle_x_event(XEvent &e) {
     if (e.type == MappingNotify) {
         XRefreshKeyboardMapping(&e.xmapping);
+        return;
+    }
+    if (e.type == KeymapNotify) {
+        // The keys down as the focus arrives, in step with the key events
+        // around it (bytes for codes 8 and up; code 0 to 7 are never keys).
+        for (unsigned code = 8; code < 256; ++code)
+            key_held[code] = (e.xkeymap.key_vector[code / 8] >> (code % 8)) & 1;
         return;
     }
     if (menu_takes_event(e))

@@ -56,9 +56,10 @@ ClassRecord *find_class(LPCSTR name) {
 int menu_bar_height(const WindowRecord *w) { return menu_bar_rows(w); }
 
 // The frame takes presses on its own parts (the menu bar); presses in the
-// client area go to the client window.
+// client area go to the client window. The keyboard's state comes with each
+// focus the frame gets, for the keys released while it had none.
 const long frame_events = StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                          ExposureMask | PropertyChangeMask | ButtonPressMask;
+                          KeymapStateMask | ExposureMask | PropertyChangeMask | ButtonPressMask;
 const long client_events = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 // The colours of the system colour indexes that class brushes name

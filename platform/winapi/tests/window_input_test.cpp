@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 using namespace winapi_test;
@@ -203,6 +204,65 @@ TEST(KeyboardTest, HeldKeyRepeatsWithThePreviousStateBitAndOneRelease) {
     }
     EXPECT_EQ(received_of(WM_CHAR).size(), downs.size()) << "every repeat types again";
     EXPECT_EQ(received_of(WM_KEYUP).size(), 1u);
+    DestroyWindow(s.window);
+}
+
+// A plain window of another client on the test's server, to take the
+// keyboard away from ours.
+struct OtherClientWindow {
+    Display *display = nullptr;
+    Window window = 0;
+    explicit OtherClientWindow(harness::Desktop &desktop) {
+        display = XOpenDisplay(server().display_name().c_str());
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 300, 300, 100, 100, 0, 0,
+                                     0);
+        XStoreName(display, window, "elsewhere");
+        XMapWindow(display, window);
+        XSync(display, False);
+        desktop.find_window("elsewhere");
+    }
+    ~OtherClientWindow() { XCloseDisplay(display); }
+};
+
+std::vector<Received> key_messages(UINT message, int vk) {
+    std::vector<Received> out;
+    for (const Received &r : received_of(message))
+        if (static_cast<int>(r.wParam) == vk)
+            out.push_back(r);
+    return out;
+}
+
+TEST(KeyboardTest, KeyReleasedWhileAnotherClientHadTheKeyboardIsUpOnReturn) {
+    harness::Desktop desktop(server());
+    Shown s = show(desktop, "back and forth");
+    OtherClientWindow other(desktop);
+
+    // Alt goes down here and comes up while the other window has the keys.
+    desktop.key_down("Alt_L");
+    ASSERT_TRUE(pump_until([] { return !key_messages(WM_SYSKEYDOWN, VK_MENU).empty(); }));
+    desktop.focus(other.window);
+    desktop.key_up("Alt_L");
+    desktop.focus(s.x_window);
+    pump_until([] { return false; }, 0.2);
+    clear_received();
+    desktop.key("Alt_L");
+    ASSERT_TRUE(pump_until([] { return !key_messages(WM_SYSKEYUP, VK_MENU).empty(); }));
+    auto alt = key_messages(WM_SYSKEYDOWN, VK_MENU);
+    ASSERT_EQ(alt.size(), 1u);
+    EXPECT_EQ(bits(alt[0]) & previous_state_bit, 0u) << "the first press back is no repeat";
+
+    // A key held all the while still repeats once the keyboard is back.
+    clear_received();
+    desktop.key_down("Left");
+    ASSERT_TRUE(pump_until([] { return !key_messages(WM_KEYDOWN, VK_LEFT).empty(); }));
+    desktop.focus(other.window);
+    desktop.focus(s.x_window);
+    pump_until([] { return false; }, 0.2);
+    clear_received();
+    bool repeated = pump_until([] { return !key_messages(WM_KEYDOWN, VK_LEFT).empty(); }, 10.0);
+    desktop.key_up("Left");
+    ASSERT_TRUE(repeated);
+    EXPECT_NE(bits(key_messages(WM_KEYDOWN, VK_LEFT)[0]) & previous_state_bit, 0u);
     DestroyWindow(s.window);
 }
 
