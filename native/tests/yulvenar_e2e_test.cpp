@@ -269,6 +269,25 @@ TEST_F(YulvenarViewer, ExitFromTheMenuWithTheKeyboardEndsWithStatusOne)
     EXPECT_EQ(exit_status(), 1) << said();
 }
 
+// Alt goes down in the viewer and comes up while another program's window has
+// the keyboard: back in the viewer, the first Alt tap still opens the menu.
+TEST_F(YulvenarViewer, FirstAltTapAfterTheKeyboardWasElsewhereOpensTheMenu)
+{
+    harness::Program other(server_, "Talvimore");
+    const harness::WindowId elsewhere = desktop_.find_window("Talvimore");
+    ASSERT_NE(elsewhere, 0u) << other.output() << other.error_output();
+    desktop_.settled(elsewhere);
+    desktop_.focus(window_);
+    desktop_.key_down("Alt_L");
+    desktop_.focus(elsewhere);
+    desktop_.key_up("Alt_L");
+    desktop_.focus(window_);
+    desktop_.key("Alt_L");
+    desktop_.key("e");
+    desktop_.key("x");
+    EXPECT_EQ(exit_status(), 1) << said();
+}
+
 TEST_F(YulvenarWithWindowManager, CloseBoxEndsWithStatusOne)
 {
     // The close box stands at the right end of the window manager's title
