@@ -1,5 +1,5 @@
-// The message queue of each thread and the translation of X events into
-// window messages.
+// The message queue of each thread, the translation of X events into window
+// messages, and the keyboard and mouse state that those messages report.
 #include "winapi_internal.h"
 #include "winapi_native_internal.h"
 

@@ -1,4 +1,5 @@
-// Logical palettes and their selection into device contexts.
+// Logical palettes, their selection into device contexts, and their
+// realisation in the colour map of a window's client area.
 #include "winapi_native.h"
 #include "winapi_internal.h"
 

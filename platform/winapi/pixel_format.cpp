@@ -1,4 +1,6 @@
-// Pixel formats over the GLX framebuffer configurations of the screen, and
+// Pixel formats over the GLX framebuffer configurations of the screen (and,
+// on a palette screen, formats of its 8-bit colour-table visuals that only
+// the system draws on), the choice of the closest format for a request, and
 // the WGL rendering contexts.
 #include "winapi_internal.h"
 

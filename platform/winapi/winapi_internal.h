@@ -2,19 +2,23 @@
 // connection and the per-thread message queue. Only platform/winapi includes
 // this file.
 //
-// Where the layer is meant to grow:
-// - a menu bar: menu_bar_height() in window.cpp gives the rows that the frame
-//   keeps above the client X window (0 while windows have no menu bar);
-//   layout_client() and AdjustWindowRectEx() already follow it, and the
-//   frame's own Expose events reach handle_x_event() for drawing it;
-// - the class background brush: BeginPaint sends WM_ERASEBKGND with the paint
-//   device context when the invalid region asks for erasing, and
-//   DefWindowProcA answers it (so far without drawing);
-// - texts in other code pages: ansi_to_utf8() is the one place where the
-//   bytes of the ANSI calls become UTF-8 for X (titles, message boxes);
-// - palettes: DcRecord::palette holds the selected logical palette, and the
-//   pixel format table (pixel_format.cpp) is where palette visuals would be
-//   offered with PFD_NEED_PALETTE.
+// How the pieces meet:
+// - a top-level window is an X frame holding the client X window, where
+//   OpenGL draws and pointer input arrives; the frame keeps
+//   menu_bar_height() rows above the client for the class's menu bar, which
+//   menu_bar.cpp draws and opens, and layout_client() and
+//   AdjustWindowRectEx() follow it;
+// - BeginPaint sends WM_ERASEBKGND when the invalid region asks for erasing,
+//   and DefWindowProcA fills it with the class background brush;
+// - ansi_to_utf8() is the one place where the bytes of the ANSI calls (code
+//   page 932) become UTF-8 for X: window titles and message boxes;
+// - the pixel format table (pixel_format.cpp) offers the screen's GLX
+//   configurations and, on a palette screen, its 8-bit colour-table visuals
+//   with PFD_NEED_PALETTE; a window whose format lies on another visual than
+//   the screen's default gets a client window of that visual with a colour
+//   map of its own;
+// - DcRecord::palette holds the logical palette selected into a device
+//   context, and RealizePalette loads it into the client window's colour map.
 #ifndef WINAPI_WINAPI_INTERNAL_H
 #define WINAPI_WINAPI_INTERNAL_H
 

@@ -1,4 +1,6 @@
-// Window classes, windows, painting, device contexts and capture.
+// Window classes and windows (created, shown, placed, minimised, destroyed),
+// the default window procedure, painting and device contexts, the mouse
+// capture and the keyboard focus.
 #include "winapi_internal.h"
 #include "winapi_native_internal.h"
 

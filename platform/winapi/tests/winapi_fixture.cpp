@@ -1,3 +1,5 @@
+// The Windows-layer tests' private server, recording window procedure and
+// message pump.
 #include "winapi_fixture.h"
 
 #include <gtest/gtest.h>
