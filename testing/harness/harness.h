@@ -117,6 +117,11 @@ public:
     // for a program started where no X display exists.
     Program(const Xvfb *server, const std::string &name, const std::string &working_dir,
             const std::vector<std::string> &environment);
+    // The same, started without the standard descriptors named (any of 0, 1
+    // and 2), as by `program <&- >&- 2>&-`: the program finds them closed,
+    // and a closed stream collects nothing.
+    Program(const Xvfb *server, const std::string &name, const std::string &working_dir,
+            const std::vector<std::string> &environment, const std::vector<int> &closed);
     ~Program(); // kills the process if it still runs
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -241,6 +246,7 @@ struct RunOptions {
     std::string working_dir = source_dir();
     bool window_manager = false; // one runs on the server before the program starts
     bool focus = false;          // the window gets the keyboard before the first picture
+    std::vector<int> closed_descriptors; // standard descriptors the program starts without
 };
 
 // One of the programs started on a private server of its own, its window

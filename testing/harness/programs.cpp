@@ -22,7 +22,7 @@ std::string program_title(const std::string &name) {
 
 Running::Running(const std::string &name, const RunOptions &options)
     : window_manager(options.window_manager ? std::make_unique<WindowManager>(server) : nullptr),
-      program(server, name, options.working_dir), desktop(server) {
+      program(&server, name, options.working_dir, {}, options.closed_descriptors), desktop(server) {
     window = desktop.find_window(program_title(name));
     if (!window)
         return;
