@@ -150,6 +150,14 @@ private:
 
 using WindowId = unsigned long;
 
+// The GLX framebuffer configuration that a window's visual belongs to.
+struct BufferConfig {
+    unsigned long visual = 0; // the window's visual id; 0 when the window is gone
+    int matches = 0;          // configurations with that visual: 1 when the answer is known
+    bool double_buffer = false;
+    int depth_bits = 0; // 0: no depth buffer
+};
+
 // Client area in root (screen) coordinates.
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -185,6 +193,10 @@ public:
     Geometry window_geometry(WindowId window);
     // The X window that geometry() and capture() treat as the client area.
     WindowId client_window(WindowId window);
+    // The framebuffer configuration of the client area's visual. On the test
+    // servers each configuration has a visual of its own, so a program's
+    // drawing window tells the configuration its context was made for.
+    BufferConfig buffer_config(WindowId window);
     // True while a window manager has taken the screen.
     bool window_manager_running();
     // A string property (STRING or UTF8_STRING) as bytes; "" when absent.
