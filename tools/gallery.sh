@@ -11,9 +11,7 @@ jobs="$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DGLT_TESTS=ON >/dev/null
 # Build the picture tool and every program that the project has.
-programs=(Talvimore Brenquist Ostravel Kimbrath Yulvenar Cathenby Fenlosk Ulbrisset
-          Pomberlain Dravellis Nelquarry Izzenmark Hoskwind Lunwhistle Pashtillo
-          Sefaroon Gorvetta Wilparo Jorvantle Ezmorrin Vashtorne)
+mapfile -t programs < <(grep '^[A-Za-z]' programs.txt)
 known="$(cmake --build "$build" --target help)"
 targets=(gallery)
 for p in "${programs[@]}"; do

@@ -13,10 +13,31 @@
 #include <mutex>
 #include <unordered_map>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace winapi {
 namespace {
+
+// Run before main, and so before a program opens its X connection or any
+// file (the robot viewers read robot.dat first thing in main): each of the
+// standard descriptors that the program was started without is opened on
+// /dev/null, input for reading and output and error for writing. Otherwise
+// the lowest free descriptor goes to the X connection or to the model file,
+// and a line printed for the user lands in the X protocol stream. Every
+// program links this file, for each one opens the display through display()
+// below, and with the file comes this function.
+__attribute__((constructor(101))) void keep_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
 
 Display *the_display = nullptr;
 std::once_flag display_once;

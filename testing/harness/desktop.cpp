@@ -3,6 +3,7 @@
 #include "harness.h"
 #include "process_util.h"
 
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -401,6 +402,30 @@ Geometry Desktop::window_geometry(WindowId window) {
 
 WindowId Desktop::client_window(WindowId window) {
     return window ? state_->client(window) : 0;
+}
+
+BufferConfig Desktop::buffer_config(WindowId window) {
+    BufferConfig config;
+    XWindowAttributes a{};
+    if (!window || !state_->attributes(state_->client(window), a) || !a.visual)
+        return config;
+    config.visual = XVisualIDFromVisual(a.visual);
+    int count = 0;
+    GLXFBConfig *all = glXGetFBConfigs(state_->display, state_->screen, &count);
+    for (int i = 0; i < count; ++i) {
+        int visual = 0, double_buffer = 0, depth = 0;
+        if (glXGetFBConfigAttrib(state_->display, all[i], GLX_VISUAL_ID, &visual) != Success ||
+            static_cast<unsigned long>(visual) != config.visual)
+            continue;
+        glXGetFBConfigAttrib(state_->display, all[i], GLX_DOUBLEBUFFER, &double_buffer);
+        glXGetFBConfigAttrib(state_->display, all[i], GLX_DEPTH_SIZE, &depth);
+        ++config.matches;
+        config.double_buffer = double_buffer != 0;
+        config.depth_bits = depth;
+    }
+    if (all)
+        XFree(all);
+    return config;
 }
 
 bool Desktop::window_manager_running() {

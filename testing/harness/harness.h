@@ -117,6 +117,11 @@ public:
     // for a program started where no X display exists.
     Program(const Xvfb *server, const std::string &name, const std::string &working_dir,
             const std::vector<std::string> &environment);
+    // The same, started without the standard descriptors named (any of 0, 1
+    // and 2), as by `program <&- >&- 2>&-`: the program finds them closed,
+    // and a closed stream collects nothing.
+    Program(const Xvfb *server, const std::string &name, const std::string &working_dir,
+            const std::vector<std::string> &environment, const std::vector<int> &closed);
     ~Program(); // kills the process if it still runs
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -144,6 +149,14 @@ private:
 };
 
 using WindowId = unsigned long;
+
+// The GLX framebuffer configuration that a window's visual belongs to.
+struct BufferConfig {
+    unsigned long visual = 0; // the window's visual id; 0 when the window is gone
+    int matches = 0;          // configurations with that visual: 1 when the answer is known
+    bool double_buffer = false;
+    int depth_bits = 0; // 0: no depth buffer
+};
 
 // Client area in root (screen) coordinates.
 struct Geometry {
@@ -180,6 +193,10 @@ public:
     Geometry window_geometry(WindowId window);
     // The X window that geometry() and capture() treat as the client area.
     WindowId client_window(WindowId window);
+    // The framebuffer configuration of the client area's visual. On the test
+    // servers each configuration has a visual of its own, so a program's
+    // drawing window tells the configuration its context was made for.
+    BufferConfig buffer_config(WindowId window);
     // True while a window manager has taken the screen.
     bool window_manager_running();
     // A string property (STRING or UTF8_STRING) as bytes; "" when absent.
@@ -241,6 +258,7 @@ struct RunOptions {
     std::string working_dir = source_dir();
     bool window_manager = false; // one runs on the server before the program starts
     bool focus = false;          // the window gets the keyboard before the first picture
+    std::vector<int> closed_descriptors; // standard descriptors the program starts without
 };
 
 // One of the programs started on a private server of its own, its window

@@ -141,7 +141,14 @@ Program::Program(const Xvfb &server, const std::string &name, const std::string 
     : Program(&server, name, working_dir, {}) {}
 
 Program::Program(const Xvfb *server, const std::string &name, const std::string &working_dir,
-                 const std::vector<std::string> &environment) {
+                 const std::vector<std::string> &environment)
+    : Program(server, name, working_dir, environment, {}) {}
+
+Program::Program(const Xvfb *server, const std::string &name, const std::string &working_dir,
+                 const std::vector<std::string> &environment, const std::vector<int> &closed) {
+    auto is_closed = [&closed](int fd) {
+        return std::find(closed.begin(), closed.end(), fd) != closed.end();
+    };
     std::string path = name.find('/') == std::string::npos ? program_dir() + "/" + name : name;
     struct stat st{};
     if (stat(path.c_str(), &st) != 0 || !(st.st_mode & S_IXUSR))
@@ -181,10 +188,18 @@ Program::Program(const Xvfb *server, const std::string &name, const std::string 
         if (getppid() != parent)
             _exit(127);
         int null = open("/dev/null", O_RDONLY);
-        if (null >= 0)
+        if (null > 0) {
             dup2(null, 0);
+            if (null > 2)
+                close(null);
+        }
         dup2(out[1], 1);
         dup2(err[1], 2);
+        // The pipes' own ends are close-on-exec: a stream closed here reaches
+        // end of file for the reader once the program starts.
+        for (int fd = 0; fd <= 2; ++fd)
+            if (is_closed(fd))
+                close(fd);
         if (chdir(working_dir.c_str()) != 0)
             _exit(126);
         execve(argv[0], argv.data(), envp.data());

@@ -1,16 +1,23 @@
 #include "harness.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 namespace harness {
 
+// The build gives the names from programs.txt, joined by commas.
 const std::vector<std::string> &program_names() {
-    static const std::vector<std::string> names = {
-        "Talvimore", "Brenquist",  "Ostravel",  "Kimbrath",  "Yulvenar",  "Cathenby",  "Fenlosk",
-        "Ulbrisset", "Pomberlain", "Dravellis", "Nelquarry", "Izzenmark", "Hoskwind",  "Lunwhistle",
-        "Pashtillo", "Sefaroon",   "Gorvetta",  "Wilparo",   "Jorvantle", "Ezmorrin",  "Vashtorne",
-    };
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        std::string all = HARNESS_PROGRAM_NAMES;
+        for (size_t start = 0; start < all.size();) {
+            size_t comma = std::min(all.find(',', start), all.size());
+            list.push_back(all.substr(start, comma - start));
+            start = comma + 1;
+        }
+        return list;
+    }();
     return names;
 }
 
@@ -22,7 +29,7 @@ std::string program_title(const std::string &name) {
 
 Running::Running(const std::string &name, const RunOptions &options)
     : window_manager(options.window_manager ? std::make_unique<WindowManager>(server) : nullptr),
-      program(server, name, options.working_dir), desktop(server) {
+      program(&server, name, options.working_dir, {}, options.closed_descriptors), desktop(server) {
     window = desktop.find_window(program_title(name));
     if (!window)
         return;

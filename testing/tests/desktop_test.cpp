@@ -6,6 +6,7 @@
 
 #include "harness/harness.h"
 
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -403,6 +404,61 @@ TEST(DesktopTest, UnderAWindowManagerTheReparentedWindowIsStillFoundAndDriven) {
     auto close = w.wait_for([](const XEvent &e) { return e.type == ClientMessage; });
     ASSERT_TRUE(close) << "Alt+F4 did not reach the window manager";
     EXPECT_EQ(static_cast<Atom>(close->xclient.data.l[0]), w.wm_delete);
+}
+
+// Windows made with the visuals of chosen framebuffer configurations, one of
+// each kind: the desktop tells each window's configuration from its visual.
+TEST(DesktopTest, BufferConfigurationIsTheOneOfTheWindowsVisual) {
+    harness::Xvfb server;
+    Display *d = XOpenDisplay(server.display_name().c_str());
+    ASSERT_NE(d, nullptr);
+    const int screen = DefaultScreen(d);
+    int count = 0;
+    GLXFBConfig *all = glXGetFBConfigs(d, screen, &count);
+    ASSERT_GT(count, 0);
+    auto attribute = [d](GLXFBConfig c, int name) {
+        int value = 0;
+        glXGetFBConfigAttrib(d, c, name, &value);
+        return value;
+    };
+    harness::Desktop desktop(server);
+    struct Kind {
+        bool double_buffer, depth;
+    } kinds[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(std::string(kind.double_buffer ? "double" : "single") +
+                     (kind.depth ? " with depth" : " without depth"));
+        GLXFBConfig chosen = nullptr;
+        for (int i = 0; i < count && !chosen; ++i)
+            if ((attribute(all[i], GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) &&
+                (attribute(all[i], GLX_RENDER_TYPE) & GLX_RGBA_BIT) &&
+                attribute(all[i], GLX_VISUAL_ID) != 0 &&
+                (attribute(all[i], GLX_DOUBLEBUFFER) != 0) == kind.double_buffer &&
+                (attribute(all[i], GLX_DEPTH_SIZE) > 0) == kind.depth)
+                chosen = all[i];
+        ASSERT_NE(chosen, nullptr) << "the server has no such configuration";
+        XVisualInfo *vi = glXGetVisualFromFBConfig(d, chosen);
+        ASSERT_NE(vi, nullptr);
+        XSetWindowAttributes wa{};
+        wa.colormap = XCreateColormap(d, RootWindow(d, screen), vi->visual, AllocNone);
+        Window w = XCreateWindow(d, RootWindow(d, screen), 0, 0, 50, 50, 0, vi->depth, InputOutput,
+                                 vi->visual, CWColormap | CWBorderPixel, &wa);
+        XMapWindow(d, w);
+        XSync(d, False);
+        harness::BufferConfig got = desktop.buffer_config(w);
+        EXPECT_EQ(got.visual, vi->visualid);
+        EXPECT_EQ(got.matches, 1) << "configurations share the visual";
+        EXPECT_EQ(got.double_buffer, kind.double_buffer);
+        EXPECT_EQ(got.depth_bits, attribute(chosen, GLX_DEPTH_SIZE));
+        XDestroyWindow(d, w);
+        XFreeColormap(d, wa.colormap);
+        XSync(d, False);
+        // A window that is gone has none.
+        EXPECT_EQ(desktop.buffer_config(w).matches, 0);
+        XFree(vi);
+    }
+    XFree(all);
+    XCloseDisplay(d);
 }
 
 } // namespace

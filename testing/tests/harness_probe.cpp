@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -44,6 +45,17 @@ int main() {
         std::fflush(stdout);
         pause();
         return 0;
+    }
+    if (mode == "descriptors") {
+        // "open" or "closed" for each standard descriptor, on standard
+        // output or, when that is closed, on standard error.
+        std::string report;
+        for (int fd = 0; fd <= 2; ++fd)
+            report += std::to_string(fd) + (fcntl(fd, F_GETFD) == -1 ? "=closed" : "=open") +
+                      (fd < 2 ? " " : "\n");
+        int to = fcntl(1, F_GETFD) != -1 ? 1 : 2;
+        ssize_t written = write(to, report.data(), report.size());
+        return written == static_cast<ssize_t>(report.size()) ? 0 : 1;
     }
     if (mode == "abort") {
         std::fprintf(stderr, "giving up\n");

@@ -106,6 +106,26 @@ TEST(ProgramTest, ProcessorTimeWhileRunningAndAfterTheEnd) {
     EXPECT_GE(p.cpu_seconds(), busy);
 }
 
+TEST(ProgramTest, StandardDescriptorsClosedAsAsked) {
+    harness::Xvfb server;
+    struct Case {
+        std::vector<int> closed;
+        std::string out, err;
+    } cases[] = {
+        {{}, "0=open 1=open 2=open\n", ""},
+        {{0}, "0=closed 1=open 2=open\n", ""},
+        {{1}, "", "0=open 1=closed 2=open\n"},
+        {{2}, "0=open 1=open 2=closed\n", ""},
+        {{0, 2}, "0=closed 1=open 2=closed\n", ""},
+    };
+    for (const auto &c : cases) {
+        harness::Program p(&server, kProbe, "/tmp", {"HARNESS_PROBE=descriptors"}, c.closed);
+        EXPECT_EQ(p.wait_exit(10), 0);
+        EXPECT_EQ(p.output(), c.out);
+        EXPECT_EQ(p.error_output(), c.err);
+    }
+}
+
 TEST(ProgramTest, MissingProgramThrows) {
     harness::Xvfb server;
     EXPECT_THROW(harness::Program(server, "NoSuchProgramAnywhere"), std::runtime_error);
