@@ -1,4 +1,5 @@
-// The X connection, atoms, titles and the kernel's small services.
+// The X connection (and, before main, standard descriptors that it must not
+// take), atoms, titles and the kernel's small services.
 #include "winapi_internal.h"
 #include "winapi_native.h"
 
