@@ -385,9 +385,10 @@ void handle_x_event(XEvent &e) {
     }
     if (e.type == KeymapNotify) {
         // The keys down as the focus arrives, in step with the key events
-        // around it (bytes for codes 8 and up; code 0 to 7 are never keys).
+        // around it (bytes for codes 8 and up; codes 0 to 7 are never keys).
         for (unsigned code = 8; code < 256; ++code)
-            key_held[code] = (e.xkeymap.key_vector[code / 8] >> (code % 8)) & 1;
+            key_held[code] =
+                (static_cast<unsigned char>(e.xkeymap.key_vector[code / 8]) >> (code % 8)) & 1u;
         return;
     }
     if (menu_takes_event(e))
