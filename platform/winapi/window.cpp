@@ -20,10 +20,14 @@ namespace {
 std::mutex registry_lock;
 std::vector<std::unique_ptr<ClassRecord>> classes;
 ATOM next_atom = 0xC000;
-std::vector<WindowRecord *> windows; // live windows, in creation order
-std::unordered_set<WindowRecord *> live_windows;
-std::unordered_map<Window, WindowRecord *> by_x_window;
-std::unordered_set<DcRecord *> live_dcs;
+// The live windows and device contexts. A program may end with some still
+// open, as it may on Windows; so these tables are never destroyed, and what
+// they hold stays theirs (and reachable) until the process is gone.
+std::vector<WindowRecord *> &windows = *new std::vector<WindowRecord *>; // in creation order
+std::unordered_set<WindowRecord *> &live_windows = *new std::unordered_set<WindowRecord *>;
+std::unordered_map<Window, WindowRecord *> &by_x_window =
+    *new std::unordered_map<Window, WindowRecord *>;
+std::unordered_set<DcRecord *> &live_dcs = *new std::unordered_set<DcRecord *>;
 HWND capture_window = nullptr;
 HWND focus_window = nullptr;
 
