@@ -988,6 +988,14 @@ void note_focus(HWND window, bool in) {
     }
 }
 
+bool queue_has_windows(const ThreadQueue *queue) {
+    std::lock_guard<std::mutex> guard(registry_lock);
+    for (WindowRecord *w : windows)
+        if (w->queue == queue)
+            return true;
+    return false;
+}
+
 // The live windows of the calling thread, in creation order.
 std::vector<HWND> thread_windows() {
     std::vector<HWND> result;
