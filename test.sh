@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in a plain build, once in a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer (which also runs the
-# model-file fuzzer for a short while). Each test that opens a window starts
-# its own private X server, so no display is needed or touched.
+# with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (which
+# also runs the model-file fuzzer for a short while). Each test that opens a
+# window starts its own private X server, so no display is needed or touched.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test

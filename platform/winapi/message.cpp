@@ -20,10 +20,18 @@ namespace {
 struct QueueHolder {
     ThreadQueue *queue = nullptr;
     ~QueueHolder() {
-        // Posts from elsewhere may still name it; the few bytes stay.
-        if (queue && queue->wake_fd >= 0) {
+        if (!queue)
+            return;
+        if (queue->wake_fd >= 0) {
             close(queue->wake_fd);
             queue->wake_fd = -1;
+        }
+        // Windows of the thread that are still open name the queue, and posts
+        // from elsewhere may still reach it through them: then it stays (held
+        // by those windows). Otherwise nothing can reach it any more.
+        if (!queue_has_windows(queue)) {
+            delete queue;
+            queue = nullptr;
         }
     }
 };

@@ -21,7 +21,10 @@ struct Format {
 };
 
 std::once_flag formats_once;
-std::vector<Format> formats;
+// Built once and kept for the whole run, visuals included. The table itself
+// is never destroyed: windows use its visuals up to the very end, and the leak
+// check at exit still finds every record through it.
+std::vector<Format> &formats = *new std::vector<Format>;
 std::mutex contexts_lock;
 std::unordered_set<ContextRecord *> live_contexts;
 thread_local HDC current_dc = nullptr;

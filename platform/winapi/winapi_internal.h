@@ -173,6 +173,8 @@ void release_capture_of(HWND window);
 void note_focus(HWND window, bool in);
 // The live windows of the calling thread, in creation order.
 std::vector<HWND> thread_windows();
+// Whether any live window was made by the thread of this queue.
+bool queue_has_windows(const ThreadQueue *queue);
 
 // Pixel formats: the GLX framebuffer configurations offered for windows on the
 // default screen, indexed from 1.

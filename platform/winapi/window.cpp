@@ -22,10 +22,14 @@ namespace {
 std::mutex registry_lock;
 std::vector<std::unique_ptr<ClassRecord>> classes;
 ATOM next_atom = 0xC000;
-std::vector<WindowRecord *> windows; // live windows, in creation order
-std::unordered_set<WindowRecord *> live_windows;
-std::unordered_map<Window, WindowRecord *> by_x_window;
-std::unordered_set<DcRecord *> live_dcs;
+// The live windows and device contexts. A program may end with some still
+// open, as it may on Windows; so these tables are never destroyed, and what
+// they hold stays theirs (and reachable) until the process is gone.
+std::vector<WindowRecord *> &windows = *new std::vector<WindowRecord *>; // in creation order
+std::unordered_set<WindowRecord *> &live_windows = *new std::unordered_set<WindowRecord *>;
+std::unordered_map<Window, WindowRecord *> &by_x_window =
+    *new std::unordered_map<Window, WindowRecord *>;
+std::unordered_set<DcRecord *> &live_dcs = *new std::unordered_set<DcRecord *>;
 HWND capture_window = nullptr;
 HWND focus_window = nullptr;
 
@@ -985,6 +989,14 @@ void note_focus(HWND window, bool in) {
         focus_window = nullptr;
         SendMessageA(window, WM_KILLFOCUS, 0, 0);
     }
+}
+
+bool queue_has_windows(const ThreadQueue *queue) {
+    std::lock_guard<std::mutex> guard(registry_lock);
+    for (WindowRecord *w : windows)
+        if (w->queue == queue)
+            return true;
+    return false;
 }
 
 // The live windows of the calling thread, in creation order.

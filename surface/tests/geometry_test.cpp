@@ -30,6 +30,9 @@ TEST(SurfaceGeometry, PatchHeightsAsTheControlPointsGiveThem)
 
 std::vector<feedback::Polygon> nurbs_polygons(bool textured, bool trimmed)
 {
+    // A fresh renderer for each picture; the one of an earlier picture goes.
+    if (nurbs_object)
+        gluDeleteNurbsRenderer(nurbs_object);
     create_nurbs_renderer();
     return feedback::capture([&] {
         gluBeginSurface(nurbs_object);

@@ -331,6 +331,27 @@ TEST(MessageQueueTest, MessageBoxIdlesWhileAnotherThreadPosts) {
     DestroyWindow(w);
 }
 
+// A thread's queue ends with the thread, unless a window the thread made is
+// still open: posts to that window go on reaching the queue it was made with
+// (in the sanitizer build a queue freed too early fails here), not the
+// poster's. Posting alone gives a thread no queue that outlives it.
+TEST(MessageQueueTest, WindowOfAThreadThatHasEndedKeepsItsQueue) {
+    HWND w = nullptr;
+    std::thread maker([&] { w = make_window("made by a thread that ends"); });
+    maker.join();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        std::thread poster([&] { EXPECT_TRUE(PostMessageA(w, WM_USER + 5, 0, 0)); });
+        poster.join();
+        EXPECT_TRUE(PostMessageA(w, WM_USER + 6, 0, 0));
+    }
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_USER, WM_USER + 10, PM_REMOVE))
+        << "a post to the window went to the poster's queue";
+    // The window stays open to the end of the process, as a program may leave
+    // its windows.
+}
+
 TEST(MessageQueueTest, CloseGoesThroughDefaultProcessingToDestroy) {
     HWND w = make_window("closing");
     settle();
