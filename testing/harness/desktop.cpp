@@ -412,6 +412,7 @@ BufferConfig Desktop::buffer_config(WindowId window) {
     config.visual = XVisualIDFromVisual(a.visual);
     int count = 0;
     GLXFBConfig *all = glXGetFBConfigs(state_->display, state_->screen, &count);
+    detail::keep_dri_driver_loaded();
     for (int i = 0; i < count; ++i) {
         int visual = 0, double_buffer = 0, depth = 0;
         if (glXGetFBConfigAttrib(state_->display, all[i], GLX_VISUAL_ID, &visual) != Success ||

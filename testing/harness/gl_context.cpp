@@ -3,17 +3,13 @@
 // reading it back works without ever showing it), and a compatibility context
 // current on the calling thread.
 #include "harness.h"
+#include "process_util.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <GL/glx.h>
-#include <dlfcn.h>
-#include <link.h>
 
-#include <cstring>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 namespace harness {
 
@@ -41,24 +37,6 @@ void tear_down(Display *display, Window window, Colormap colormap,
     if (colormap)
         XFreeColormap(display, colormap);
     XCloseDisplay(display);
-}
-
-// Mesa unloads its DRI driver when the last display that used it closes. What
-// the driver keeps in its own globals would then look lost to the leak check
-// at exit, and a real leak in it would be reported without a module name. So
-// the driver, once loaded, stays loaded for the rest of the test process.
-void keep_dri_driver_loaded() {
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *found) {
-            const char *name = info->dlpi_name;
-            if (name && std::strstr(name, "/dri/") && std::strstr(name, "_dri.so"))
-                static_cast<std::vector<std::string> *>(found)->push_back(name);
-            return 0;
-        },
-        &drivers);
-    for (const std::string &driver : drivers)
-        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 } // namespace
@@ -113,7 +91,7 @@ GlTestContext::GlTestContext(int width, int height) : state_(new State) {
         fail("cannot create a rendering context");
     if (!glXMakeContextCurrent(s.display, s.glx_window, s.glx_window, s.context))
         fail("cannot make the context current");
-    keep_dri_driver_loaded();
+    detail::keep_dri_driver_loaded();
     glViewport(0, 0, width, height);
 }
 

@@ -1,5 +1,5 @@
 // Small process helpers shared by the harness's server, window manager and
-// program launchers.
+// program launchers, and by its GLX users.
 #ifndef HARNESS_PROCESS_UTIL_H
 #define HARNESS_PROCESS_UTIL_H
 
@@ -22,6 +22,13 @@ std::vector<char *> argv_of(std::vector<std::string> &args);
 
 // Marks a descriptor close-on-exec or not.
 void set_cloexec(int fd, bool on);
+
+// Mesa unloads its DRI driver when the last display that used it closes. What
+// the driver keeps in its own globals would then look lost to the leak check
+// at exit, and a real leak in it would be reported without a module name. So
+// the driver, once loaded by a GLX call of the test process, stays loaded for
+// the rest of the process.
+void keep_dri_driver_loaded();
 
 } // namespace harness::detail
 
