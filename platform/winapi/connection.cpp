@@ -13,6 +13,7 @@
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -124,6 +125,14 @@ void set_window_title(Window window, const char *ansi_title) {
     XChangeProperty(d, window, atom("_NET_WM_ICON_NAME"), utf8_string, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(utf8.data()),
                     static_cast<int>(utf8.size()));
+}
+
+void keep_for_the_run(const void *record) {
+    static std::mutex lock;
+    // Never destroyed, so that what it holds is still held at exit.
+    static std::vector<const void *> &records = *new std::vector<const void *>;
+    std::lock_guard<std::mutex> guard(lock);
+    records.push_back(record);
 }
 
 DWORD now_milliseconds() {

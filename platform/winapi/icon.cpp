@@ -1,20 +1,14 @@
 // Icons from the module's icon groups, and the system's arrow cursor.
+#include "winapi_internal.h"
 #include "winapi_native_internal.h"
 
 #include <X11/cursorfont.h>
 
 #include <cstdlib>
-#include <mutex>
 
 namespace winapi {
 
 namespace {
-
-// Icons loaded from resources are shared for the rest of the run, as the
-// system's are: no call destroys them. They are held here, in a list that is
-// never destroyed, until the process ends.
-std::mutex loaded_icons_lock;
-std::vector<HICON> &loaded_icons = *new std::vector<HICON>;
 
 std::uint32_t read_u16(const BYTE *p) { return p[0] | (p[1] << 8); }
 std::uint32_t read_u32(const BYTE *p)
@@ -145,8 +139,9 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
         delete icon;
         return nullptr;
     }
-    std::lock_guard<std::mutex> guard(winapi::loaded_icons_lock);
-    winapi::loaded_icons.push_back(icon);
+    // Icons loaded from resources are shared for the rest of the run, as the
+    // system's are: no call destroys them.
+    winapi::keep_for_the_run(icon);
     return icon;
 }
 

@@ -3,7 +3,6 @@
 #include "winapi_native.h"
 #include "winapi_internal.h"
 
-#include <mutex>
 #include <vector>
 
 struct HPALETTE__ {
@@ -15,11 +14,6 @@ struct HPALETTE__ {
 };
 
 namespace {
-
-// Every logical palette made: as there is no call that deletes one, each is
-// kept until the process ends, held here in a list that is never destroyed.
-std::mutex palettes_lock;
-std::vector<HPALETTE> &palettes = *new std::vector<HPALETTE>;
 
 // The default palette: the twenty static colours, the first ten and the
 // last ten of the system palette.
@@ -49,8 +43,8 @@ HPALETTE CreatePalette(const LOGPALETTE *description)
     HPALETTE palette = new HPALETTE__;
     palette->entries.assign(description->palPalEntry,
                             description->palPalEntry + description->palNumEntries);
-    std::lock_guard<std::mutex> guard(palettes_lock);
-    palettes.push_back(palette);
+    // No call deletes a logical palette: it lives until the process ends.
+    winapi::keep_for_the_run(palette);
     return palette;
 }
 
