@@ -11,7 +11,7 @@ run_packages=(
 )
 test_packages=(
   "${run_packages[@]}"
-  libxtst-dev zlib1g-dev libgtest-dev xvfb openbox
+  libxtst-dev zlib1g-dev libgtest-dev xvfb x11-xkb-utils openbox
   clang libclang-rt-14-dev python3 imagemagick
 )
 

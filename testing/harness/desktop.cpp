@@ -12,8 +12,11 @@
 #include <X11/extensions/XTest.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -709,6 +712,34 @@ std::optional<Image> Desktop::changed(WindowId window, const Image &before,
 
 void Desktop::sync() {
     XSync(state_->display, False);
+}
+
+void Desktop::keyboard_layout(const std::string &layout) {
+    Display *d = state_->display;
+    std::string name = DisplayString(d);
+    std::vector<std::string> args = {"setxkbmap", "-display", name, layout};
+    auto argv = detail::argv_of(args);
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("Desktop: fork failed");
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("Desktop: setxkbmap " + layout + " failed");
+    // The server tells every client of the new mapping; this one reads its
+    // keys' symbols anew from it.
+    XSync(d, False);
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == MappingNotify)
+            XRefreshKeyboardMapping(&e.xmapping);
+    }
 }
 
 } // namespace harness

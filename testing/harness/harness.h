@@ -247,6 +247,9 @@ public:
     // nullopt when nothing changed within the timeout.
     std::optional<Image> changed(WindowId window, const Image &before, double timeout_seconds = 5.0);
     void sync();
+    // Switches the server's keyboard to another layout ("de", "us", ...), as
+    // a user's desktop does, through setxkbmap; key() then follows it.
+    void keyboard_layout(const std::string &layout);
 
 private:
     struct State;
