@@ -1,9 +1,11 @@
-// Virtual-key codes and typed characters for X key events. The code comes
-// from the key's unshifted symbol, so Shift, Control or Caps Lock never change
-// it: Shift+Left is still VK_LEFT and Shift+u is still 'U'. The keypad alone
-// follows Num Lock: with the lock on (and Shift up) its keys are the digits
-// VK_NUMPAD0 to VK_NUMPAD9 and VK_DECIMAL and type their characters; with the
-// lock off, or Shift held, they are the navigation keys and type nothing.
+// Virtual-key codes, scan codes, the modifier keys as Windows counts them and
+// typed characters for X key events. The code comes from the key's unshifted
+// symbol, so Shift, Control or Caps Lock never change it: Shift+Left is still
+// VK_LEFT and Shift+u is still 'U'. The keypad alone follows Num Lock: with
+// the lock on (and Shift up) its keys are the digits VK_NUMPAD0 to
+// VK_NUMPAD9 and VK_DECIMAL (whether the layout's keypad has a point or a
+// comma) and type their characters; with the lock off, or Shift held, they
+// are the navigation keys and type nothing.
 #include "winapi_internal.h"
 
 #include <X11/XKBlib.h>
@@ -18,7 +20,7 @@ bool is_keypad_navigation(KeySym sym) {
 }
 
 bool is_keypad_digit(KeySym sym) {
-    return (sym >= XK_KP_0 && sym <= XK_KP_9) || sym == XK_KP_Decimal;
+    return (sym >= XK_KP_0 && sym <= XK_KP_9) || sym == XK_KP_Decimal || sym == XK_KP_Separator;
 }
 
 // The symbol that decides the key: the first one of the key, but for the
@@ -79,7 +81,8 @@ int virtual_key_for(XKeyEvent &event, bool *extended) {
         {XK_KP_Begin, VK_CLEAR, false},
         {XK_KP_Delete, VK_DELETE, false}, {XK_KP_Multiply, VK_MULTIPLY, false},
         {XK_KP_Add, VK_ADD, false},       {XK_KP_Subtract, VK_SUBTRACT, false},
-        {XK_KP_Decimal, VK_DECIMAL, false}, {XK_KP_Divide, VK_DIVIDE, true},
+        {XK_KP_Decimal, VK_DECIMAL, false}, {XK_KP_Separator, VK_DECIMAL, false},
+        {XK_KP_Divide, VK_DIVIDE, true},
         {XK_Num_Lock, VK_NUMLOCK, true},  {XK_Scroll_Lock, VK_SCROLL, false},
         {XK_semicolon, VK_OEM_1, false},  {XK_equal, VK_OEM_PLUS, false},
         {XK_comma, VK_OEM_COMMA, false},  {XK_minus, VK_OEM_MINUS, false},
@@ -95,6 +98,66 @@ int virtual_key_for(XKeyEvent &event, bool *extended) {
         }
     }
     return 0;
+}
+
+unsigned scan_code_for(unsigned keycode, int vk, bool extended) {
+    if (!extended) {
+        // The main block, the function keys and the keypad: the X key code
+        // is the PC keyboard's code plus 8.
+        return (keycode - 8u) & 0xFFu;
+    }
+    // The extended keys share their codes with keys of the keypad and the
+    // main block; Windows tells them apart by the extended bit.
+    struct Entry {
+        int vk;
+        unsigned scan;
+    };
+    static const Entry table[] = {
+        {VK_LEFT, 0x4B},  {VK_RIGHT, 0x4D},  {VK_UP, 0x48},     {VK_DOWN, 0x50},
+        {VK_INSERT, 0x52}, {VK_DELETE, 0x53}, {VK_HOME, 0x47},   {VK_END, 0x4F},
+        {VK_PRIOR, 0x49}, {VK_NEXT, 0x51},   {VK_MENU, 0x38},   {VK_CONTROL, 0x1D},
+        {VK_RETURN, 0x1C}, {VK_DIVIDE, 0x35}, {VK_NUMLOCK, 0x45},
+    };
+    for (const Entry &e : table)
+        if (e.vk == vk)
+            return e.scan;
+    return 0;
+}
+
+bool is_altgr(XKeyEvent &event) {
+    return XLookupKeysym(&event, 0) == XK_ISO_Level3_Shift;
+}
+
+namespace {
+
+// The X modifiers that Alt and AltGr (the third level's shift) set on the
+// keyboard's present mapping.
+struct ModifierMasks {
+    bool known = false;
+    unsigned alt = Mod1Mask;
+    unsigned altgr = 0;
+};
+ModifierMasks modifier_masks;
+
+} // namespace
+
+void keyboard_mapping_changed() { modifier_masks.known = false; }
+
+unsigned windows_modifiers(Display *display, unsigned x_state) {
+    if (!modifier_masks.known) {
+        unsigned alt = XkbKeysymToModifiers(display, XK_Alt_L) | XkbKeysymToModifiers(display, XK_Alt_R);
+        modifier_masks.alt = alt ? alt : Mod1Mask;
+        modifier_masks.altgr = XkbKeysymToModifiers(display, XK_ISO_Level3_Shift) & ~modifier_masks.alt;
+        modifier_masks.known = true;
+    }
+    unsigned keep = ShiftMask | ControlMask | LockMask | Button1Mask | Button2Mask | Button3Mask |
+                    Button4Mask | Button5Mask;
+    unsigned state = x_state & keep;
+    if (x_state & modifier_masks.alt)
+        state |= Mod1Mask;
+    if (x_state & modifier_masks.altgr)
+        state |= ControlMask | Mod1Mask;
+    return state;
 }
 
 int typed_character(XKeyEvent &event, int vk) {
@@ -119,8 +182,12 @@ int typed_character(XKeyEvent &event, int vk) {
     default:
         break;
     }
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) {
+        // With Alt held the keypad's digits type no character of their own.
+        if (windows_modifiers(event.display, event.state) & Mod1Mask)
+            return -1;
         return '0' + (vk - VK_NUMPAD0);
+    }
     char text[8] = {};
     KeySym sym = NoSymbol;
     if (XLookupString(&event, text, sizeof text, &sym, nullptr) < 1)

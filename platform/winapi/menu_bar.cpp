@@ -645,11 +645,12 @@ DWORD alone_release_time = 0;
 
 } // namespace
 
-void note_key_for_menu(int virtual_key, bool press, bool repeat, DWORD time)
+void note_key_for_menu(int virtual_key, bool press, bool repeat, bool system, DWORD time)
 {
     const bool menu_key = virtual_key == VK_MENU || virtual_key == VK_F10;
     if (press) {
-        if (!menu_key)
+        // Alt with Control held (AltGr among them) is no menu key.
+        if (!menu_key || !system)
             menu_key_alone = false;
         else if (!repeat)
             menu_key_alone = true;

@@ -91,8 +91,11 @@ bool next_message(MSG *out, HWND window, UINT low, UINT high, bool remove) {
                 continue;
             *out = it->msg;
             if (remove) {
-                if (it->input)
+                if (it->input) {
                     q.current_x_state = it->x_state;
+                    q.current_key_state = it->key_state;
+                }
+                q.current_x_keycode = it->input ? it->x_keycode : 0;
                 q.last_message_time = it->msg.time;
                 q.messages.erase(it);
             }
@@ -136,15 +139,27 @@ QueuedMessage make_message(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return m;
 }
 
+// `state` is X's state of the event; `key_state` the state as Windows counts
+// it after the event (a modifier key is down during its own press).
 void post_input(WindowRecord *w, UINT message, WPARAM wParam, LPARAM lParam, Time time,
-                unsigned state) {
+                unsigned state, unsigned key_state, unsigned keycode = 0) {
     QueuedMessage m = make_message(handle_of(w), message, wParam, lParam, time);
     m.input = true;
     m.x_state = state;
+    m.key_state = key_state;
+    m.x_keycode = keycode;
     post_to_queue(*w->queue, m);
 }
 
+void post_mouse(WindowRecord *w, UINT message, WPARAM wParam, LPARAM lParam, Time time,
+                unsigned state) {
+    post_input(w, message, wParam, lParam, time, state, windows_modifiers(display(), state));
+}
+
+// Mouse messages' key flags, from the buttons after the event and the X
+// state (AltGr holds Control, as on Windows).
 WPARAM mouse_key_state(unsigned x_buttons, unsigned x_state) {
+    x_state = windows_modifiers(display(), x_state);
     WPARAM k = 0;
     if (x_buttons & Button1Mask)
         k |= MK_LBUTTON;
@@ -161,6 +176,34 @@ WPARAM mouse_key_state(unsigned x_buttons, unsigned x_state) {
 
 LPARAM client_point(int x, int y) {
     return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+}
+
+// One key message. `before` is the modifier state as Windows counts it
+// before the key went down or up.
+void post_key(WindowRecord *w, XKeyEvent &e, bool press, bool repeat, int vk, unsigned scan,
+              bool extended, unsigned before) {
+    unsigned own = vk == VK_SHIFT ? ShiftMask : vk == VK_CONTROL ? ControlMask
+                   : vk == VK_MENU ? Mod1Mask : 0u;
+    unsigned after = press ? (before | own) : (before & ~own);
+    bool alt = (after & Mod1Mask) != 0;
+    bool control = (after & ControlMask) != 0;
+    // Keys with Alt (and without Control) are system keys, and so is Alt's
+    // own release when Control is up.
+    bool system = vk == VK_F10 || (alt && !control) || (vk == VK_MENU && !press && !control);
+    note_key_for_menu(vk, press, repeat, system, static_cast<DWORD>(e.time));
+    UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    DWORD bits = 1u;                       // repeat count
+    bits |= (scan & 0xFFu) << 16;          // scan code
+    if (extended)
+        bits |= 1u << 24;
+    if (system && alt)
+        bits |= 1u << 29; // context code: Alt is down
+    if (!press || repeat)
+        bits |= 1u << 30; // the key was down before
+    if (!press)
+        bits |= 1u << 31; // released
+    post_input(w, message, static_cast<WPARAM>(vk), static_cast<LPARAM>(bits), e.time, e.state,
+               after, e.keycode);
 }
 
 void handle_key(WindowRecord *w, XKeyEvent &e, bool press) {
@@ -186,24 +229,22 @@ void handle_key(WindowRecord *w, XKeyEvent &e, bool press) {
     }
     if (!vk)
         return;
-    note_key_for_menu(vk, press, repeat, static_cast<DWORD>(e.time));
     last_pointer = POINT{e.x_root, e.y_root};
-    unsigned state = e.state;
-    bool alt = (state & Mod1Mask) != 0;
-    bool control = (state & ControlMask) != 0;
-    bool system = vk == VK_F10 || vk == VK_MENU || (alt && !control);
-    UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    DWORD bits = 1u;                                 // repeat count
-    bits |= (static_cast<DWORD>(code - 8) & 0xFFu) << 16; // scan code
-    if (extended)
-        bits |= 1u << 24;
-    if (alt)
-        bits |= 1u << 29; // context code
-    if (!press || repeat)
-        bits |= 1u << 30; // the key was down before
-    if (!press)
-        bits |= 1u << 31; // released
-    post_input(w, message, static_cast<WPARAM>(vk), static_cast<LPARAM>(bits), e.time, state);
+    unsigned before = windows_modifiers(e.display, e.state);
+    if (is_altgr(e)) {
+        // Windows types AltGr as the left Control and the right Alt held
+        // together: Control goes down first and up last.
+        const unsigned control_scan = 0x1D, alt_scan = 0x38;
+        if (press) {
+            post_key(w, e, true, repeat, VK_CONTROL, control_scan, false, before);
+            post_key(w, e, true, repeat, VK_MENU, alt_scan, true, before | ControlMask);
+        } else {
+            post_key(w, e, false, false, VK_MENU, alt_scan, true, before);
+            post_key(w, e, false, false, VK_CONTROL, control_scan, false, before & ~Mod1Mask);
+        }
+        return;
+    }
+    post_key(w, e, press, repeat, vk, scan_code_for(e.keycode, vk, extended), extended, before);
 }
 
 void handle_button(WindowRecord *w, XButtonEvent &e, bool press) {
@@ -229,7 +270,7 @@ void handle_button(WindowRecord *w, XButtonEvent &e, bool press) {
             SHORT delta = e.button == Button4 ? 120 : -120;
             WPARAM wp = mouse_key_state(e.state, e.state) |
                         (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16);
-            post_input(w, WM_MOUSEWHEEL, wp, client_point(e.x_root, e.y_root), e.time, e.state);
+            post_mouse(w, WM_MOUSEWHEEL, wp, client_point(e.x_root, e.y_root), e.time, e.state);
         }
         return;
     default:
@@ -243,11 +284,11 @@ void handle_button(WindowRecord *w, XButtonEvent &e, bool press) {
     if (e.window != w->client) {
         // The frame's own parts: a left press on the menu bar opens it.
         if (press && e.button == Button1 && e.window == w->frame && menu_bar_hit(w, e.x, e.y))
-            post_input(w, WM_NCLBUTTONDOWN, HTMENU, client_point(e.x_root, e.y_root), e.time,
+            post_mouse(w, WM_NCLBUTTONDOWN, HTMENU, client_point(e.x_root, e.y_root), e.time,
                        e.state);
         return;
     }
-    post_input(w, message, mouse_key_state(after, e.state), client_point(e.x, e.y), e.time,
+    post_mouse(w, message, mouse_key_state(after, e.state), client_point(e.x, e.y), e.time,
                (e.state & ~(Button1Mask | Button2Mask | Button3Mask)) | after);
 }
 
@@ -256,7 +297,7 @@ void handle_motion(WindowRecord *w, XMotionEvent &e) {
     button_state = e.state;
     if (e.window != w->client)
         return;
-    post_input(w, WM_MOUSEMOVE, mouse_key_state(e.state, e.state), client_point(e.x, e.y), e.time,
+    post_mouse(w, WM_MOUSEMOVE, mouse_key_state(e.state, e.state), client_point(e.x, e.y), e.time,
                e.state);
 }
 
@@ -389,6 +430,7 @@ void wait_for_events(int timeout_ms) {
 void handle_x_event(XEvent &e) {
     if (e.type == MappingNotify) {
         XRefreshKeyboardMapping(&e.xmapping);
+        keyboard_mapping_changed();
         return;
     }
     if (e.type == KeymapNotify) {
@@ -533,10 +575,13 @@ BOOL WINAPI TranslateMessage(const MSG *msg) {
     if (!display_open())
         return FALSE;
     ThreadQueue &q = thread_queue();
+    // The key of the message taken last, with the state it came with.
+    if (!q.current_x_keycode)
+        return FALSE;
     XKeyEvent e{};
     e.type = KeyPress;
     e.display = display();
-    e.keycode = static_cast<unsigned>(((static_cast<DWORD>(msg->lParam) >> 16) & 0xFFu) + 8u);
+    e.keycode = q.current_x_keycode;
     e.state = q.current_x_state;
     e.time = msg->time;
     int character = typed_character(e, static_cast<int>(msg->wParam));
@@ -548,6 +593,7 @@ BOOL WINAPI TranslateMessage(const MSG *msg) {
     m.msg.wParam = static_cast<WPARAM>(character);
     m.input = true;
     m.x_state = q.current_x_state;
+    m.key_state = q.current_key_state;
     // The character comes next, before any later input.
     std::lock_guard<std::mutex> guard(q.lock);
     q.messages.push_front(m);
@@ -570,7 +616,7 @@ void WINAPI PostQuitMessage(int exitCode) {
 DWORD WINAPI GetMessageTime() { return thread_queue().last_message_time; }
 
 SHORT WINAPI GetKeyState(int virtualKey) {
-    unsigned s = thread_queue().current_x_state;
+    unsigned s = thread_queue().current_key_state;
     bool down = false;
     switch (virtualKey) {
     case VK_SHIFT:

@@ -125,6 +125,8 @@ struct ContextRecord {
 struct QueuedMessage {
     MSG msg{};
     unsigned x_state = 0;   // X modifier and button state of input messages
+    unsigned key_state = 0; // the same as Windows counts it (windows_modifiers)
+    unsigned x_keycode = 0; // the X key of a key message
     bool input = false;
 };
 
@@ -139,6 +141,8 @@ struct ThreadQueue {
     // Input state as of the last input message taken from the queue: what
     // TranslateMessage and GetKeyState see.
     unsigned current_x_state = 0;
+    unsigned current_key_state = 0;
+    unsigned current_x_keycode = 0; // 0 unless that message came from a key
     DWORD last_message_time = 0;
 };
 ThreadQueue &thread_queue();
@@ -189,6 +193,17 @@ void describe_config(int format, PIXELFORMATDESCRIPTOR *record);
 // Keyboard: virtual-key code for an X key event (0 when it has none), and
 // whether the key is an extended key in the Windows sense.
 int virtual_key_for(XKeyEvent &event, bool *extended);
+// The PC keyboard's scan code of a key, as key messages carry it.
+unsigned scan_code_for(unsigned keycode, int vk, bool extended);
+// Whether the key is AltGr, which Windows counts as Control and Alt.
+bool is_altgr(XKeyEvent &event);
+// An X state with the modifier keys as Windows counts them: ShiftMask,
+// ControlMask and Mod1Mask stand for Shift, Control and Alt (whichever X
+// modifier Alt sets), AltGr's modifier for Control and Alt together; lock
+// and button bits as they are.
+unsigned windows_modifiers(Display *display, unsigned x_state);
+// Forgets what windows_modifiers learnt of the keyboard's mapping.
+void keyboard_mapping_changed();
 // The character that the key types with the event's modifiers and lock
 // state, given its virtual-key code; -1 for a key that types none.
 int typed_character(XKeyEvent &event, int vk);

@@ -66,9 +66,10 @@ void track_menu_with_keyboard(HWND window, char key);
 bool menu_takes_event(union _XEvent &event);
 // Alt (or F10) pressed and released with no other key or button in between
 // opens the menu bar: the keyboard and mouse input tells these what came, in
-// the order it comes (a loss of focus forgets the key), and the handling of
-// the release message asks whether that release ended a key alone.
-void note_key_for_menu(int virtual_key, bool press, bool repeat, DWORD time);
+// the order it comes, with whether it came as a system key (a loss of focus
+// forgets the key), and the handling of the release message asks whether
+// that release ended a key alone.
+void note_key_for_menu(int virtual_key, bool press, bool repeat, bool system, DWORD time);
 void forget_menu_key();
 bool take_menu_key_alone();
 

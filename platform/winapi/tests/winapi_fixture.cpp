@@ -48,7 +48,9 @@ void clear_received() { log.clear(); }
 LRESULT &create_result() { return create_answer; }
 
 LRESULT CALLBACK recording_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    log.push_back(Received{window, message, wParam, lParam});
+    auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    log.push_back(Received{window, message, wParam, lParam, down(VK_SHIFT), down(VK_CONTROL),
+                           down(VK_MENU)});
     if (message == WM_CREATE)
         return create_answer;
     return DefWindowProcA(window, message, wParam, lParam);

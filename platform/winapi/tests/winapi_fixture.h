@@ -22,6 +22,8 @@ struct Received {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    // What GetKeyState said of the modifier keys while the message was handled.
+    bool shift_down = false, control_down = false, alt_down = false;
 };
 
 // Every message that reached recording_proc, in order.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -91,34 +92,35 @@ TEST(KeyboardTest, KeysGiveVirtualKeysAndTypedCharactersCaseKept) {
         int vk;
         int character; // -1: the key types none
         bool extended;
+        unsigned scan; // the PC keyboard's code
     } cases[] = {
-        {"Left", {}, off, VK_LEFT, -1, true},
-        {"Left", {"Shift_L"}, off, VK_LEFT, -1, true},
-        {"Up", {"Control_L"}, off, VK_UP, -1, true},
-        {"Right", {"Shift_L", "Control_L"}, off, VK_RIGHT, -1, true},
-        {"Down", {"Shift_R"}, off, VK_DOWN, -1, true},
-        {"Left", {}, on, VK_LEFT, -1, true},
-        {"u", {}, off, 'U', 'u', false},
-        {"u", {"Shift_L"}, off, 'U', 'U', false},
-        {"y", {}, off, 'Y', 'y', false},
-        {"5", {}, off, '5', '5', false},
-        {"Escape", {}, off, VK_ESCAPE, 27, false},
-        {"Return", {}, off, VK_RETURN, 13, false},
-        {"Delete", {}, off, VK_DELETE, -1, true},
-        {"BackSpace", {}, off, VK_BACK, 8, false},
-        {"BackSpace", {"Control_L"}, off, VK_BACK, 127, false},
+        {"Left", {}, off, VK_LEFT, -1, true, 0x4B},
+        {"Left", {"Shift_L"}, off, VK_LEFT, -1, true, 0x4B},
+        {"Up", {"Control_L"}, off, VK_UP, -1, true, 0x48},
+        {"Right", {"Shift_L", "Control_L"}, off, VK_RIGHT, -1, true, 0x4D},
+        {"Down", {"Shift_R"}, off, VK_DOWN, -1, true, 0x50},
+        {"Left", {}, on, VK_LEFT, -1, true, 0x4B},
+        {"u", {}, off, 'U', 'u', false, 0x16},
+        {"u", {"Shift_L"}, off, 'U', 'U', false, 0x16},
+        {"y", {}, off, 'Y', 'y', false, 0x15},
+        {"5", {}, off, '5', '5', false, 0x06},
+        {"Escape", {}, off, VK_ESCAPE, 27, false, 0x01},
+        {"Return", {}, off, VK_RETURN, 13, false, 0x1C},
+        {"Delete", {}, off, VK_DELETE, -1, true, 0x53},
+        {"BackSpace", {}, off, VK_BACK, 8, false, 0x0E},
+        {"BackSpace", {"Control_L"}, off, VK_BACK, 127, false, 0x0E},
         // The keypad (named by its keys' first symbols): digits under Num
         // Lock, the navigation keys without it or with Shift.
-        {"KP_Left", {}, off, VK_LEFT, -1, false},
-        {"KP_Left", {}, on, VK_NUMPAD0 + 4, '4', false},
-        {"KP_Up", {}, on, VK_NUMPAD0 + 8, '8', false},
-        {"KP_Insert", {}, on, VK_NUMPAD0, '0', false},
-        {"KP_Left", {"Shift_L"}, on, VK_LEFT, -1, false},
-        {"KP_Left", {"Shift_L"}, off, VK_LEFT, -1, false},
-        {"KP_Begin", {}, off, VK_CLEAR, -1, false},
-        {"KP_Begin", {}, on, VK_NUMPAD0 + 5, '5', false},
-        {"KP_Delete", {}, off, VK_DELETE, -1, false},
-        {"KP_Delete", {}, on, VK_DECIMAL, '.', false},
+        {"KP_Left", {}, off, VK_LEFT, -1, false, 0x4B},
+        {"KP_Left", {}, on, VK_NUMPAD0 + 4, '4', false, 0x4B},
+        {"KP_Up", {}, on, VK_NUMPAD0 + 8, '8', false, 0x48},
+        {"KP_Insert", {}, on, VK_NUMPAD0, '0', false, 0x52},
+        {"KP_Left", {"Shift_L"}, on, VK_LEFT, -1, false, 0x4B},
+        {"KP_Left", {"Shift_L"}, off, VK_LEFT, -1, false, 0x4B},
+        {"KP_Begin", {}, off, VK_CLEAR, -1, false, 0x4C},
+        {"KP_Begin", {}, on, VK_NUMPAD0 + 5, '5', false, 0x4C},
+        {"KP_Delete", {}, off, VK_DELETE, -1, false, 0x53},
+        {"KP_Delete", {}, on, VK_DECIMAL, '.', false, 0x53},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " with " + std::to_string(c.modifiers.size()) +
@@ -152,6 +154,166 @@ TEST(KeyboardTest, KeysGiveVirtualKeysAndTypedCharactersCaseKept) {
         EXPECT_EQ(bits(own.back()) & (previous_state_bit | transition_bit),
                   previous_state_bit | transition_bit);
         EXPECT_EQ((bits(own.front()) & extended_bit) != 0, c.extended);
+        EXPECT_EQ((bits(own.front()) >> 16) & 0xFFu, c.scan) << "scan code";
+        EXPECT_EQ((bits(own.back()) >> 16) & 0xFFu, c.scan) << "scan code of the release";
+        if (c.num_lock)
+            desktop.key("Num_Lock");
+    }
+    DestroyWindow(s.window);
+}
+
+// Key and character messages as text, for comparing whole sequences: the
+// message, its key or character, the scan code, the extended and context
+// bits, and which of Shift, Control and Alt GetKeyState read down meanwhile.
+std::string describe(UINT message, WPARAM wParam, LPARAM lParam, bool shift, bool control,
+                     bool alt) {
+    const char *name = message == WM_KEYDOWN      ? "KEYDOWN"
+                       : message == WM_KEYUP      ? "KEYUP"
+                       : message == WM_SYSKEYDOWN ? "SYSKEYDOWN"
+                       : message == WM_SYSKEYUP   ? "SYSKEYUP"
+                       : message == WM_CHAR       ? "CHAR"
+                                                  : "SYSCHAR";
+    char text[96];
+    if (message == WM_CHAR || message == WM_SYSCHAR) {
+        std::snprintf(text, sizeof text, "%s '%c'", name, static_cast<char>(wParam));
+        return text;
+    }
+    DWORD b = static_cast<DWORD>(lParam);
+    bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+    std::snprintf(text, sizeof text, "%s vk %#x scan %#x%s%s%s held %s%s%s", name,
+                  static_cast<unsigned>(wParam), (b >> 16) & 0xFFu,
+                  (b & extended_bit) ? " extended" : "", (b & (1u << 29)) ? " context" : "",
+                  ((b & (previous_state_bit | transition_bit)) ==
+                   (up ? previous_state_bit | transition_bit : 0u))
+                      ? ""
+                      : " (wrong transition bits)",
+                  shift ? "S" : "-", control ? "C" : "-", alt ? "A" : "-");
+    return text;
+}
+
+bool is_key_or_character(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP || message == WM_CHAR || message == WM_SYSCHAR;
+}
+
+// What Windows puts in key messages, key by key and on two layouts: scan
+// codes (those of the extended keys with the extended bit), the context bit
+// of Alt, the state of a modifier key during its own messages, the keypad's
+// comma, Alt with a keypad digit, and AltGr as Control and Alt together.
+TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
+    harness::Desktop desktop(server());
+    Shown s = show(desktop, "key parameters");
+    struct Expected {
+        UINT message;
+        int key; // virtual key, or the character
+        unsigned scan = 0;
+        bool extended = false;
+        bool context = false;
+        const char *held = ""; // any of S, C and A
+    };
+    const bool ext = true, ctx = true;
+    auto down = [](int vk, unsigned scan, bool e = false, const char *held = "") {
+        return Expected{WM_KEYDOWN, vk, scan, e, false, held};
+    };
+    auto up = [](int vk, unsigned scan, bool e = false, const char *held = "") {
+        return Expected{WM_KEYUP, vk, scan, e, false, held};
+    };
+    auto sys_down = [](int vk, unsigned scan, bool e, bool c, const char *held) {
+        return Expected{WM_SYSKEYDOWN, vk, scan, e, c, held};
+    };
+    auto sys_up = [](int vk, unsigned scan, bool e, bool c, const char *held) {
+        return Expected{WM_SYSKEYUP, vk, scan, e, c, held};
+    };
+    auto typed = [](char c) { return Expected{WM_CHAR, static_cast<unsigned char>(c)}; };
+    const std::vector<Expected> altgr_down = {down(VK_CONTROL, 0x1D, false, "C"),
+                                              down(VK_MENU, 0x38, ext, "CA")};
+    const std::vector<Expected> altgr_up = {up(VK_MENU, 0x38, ext, "C"), up(VK_CONTROL, 0x1D)};
+    auto joined = [](std::initializer_list<std::vector<Expected>> parts) {
+        std::vector<Expected> all;
+        for (const auto &p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        const char *layout;
+        bool num_lock;
+        std::vector<std::string> modifiers;
+        const char *key;
+        std::vector<Expected> messages; // every key and character message, in order
+    } cases[] = {
+        {"us", false, {}, "Right", {down(VK_RIGHT, 0x4D, ext), up(VK_RIGHT, 0x4D, ext)}},
+        {"us", false, {}, "Up", {down(VK_UP, 0x48, ext), up(VK_UP, 0x48, ext)}},
+        {"us", false, {}, "Down", {down(VK_DOWN, 0x50, ext), up(VK_DOWN, 0x50, ext)}},
+        {"us", false, {}, "Insert", {down(VK_INSERT, 0x52, ext), up(VK_INSERT, 0x52, ext)}},
+        {"us", false, {}, "Home", {down(VK_HOME, 0x47, ext), up(VK_HOME, 0x47, ext)}},
+        {"us", false, {}, "End", {down(VK_END, 0x4F, ext), up(VK_END, 0x4F, ext)}},
+        {"us", false, {}, "Prior", {down(VK_PRIOR, 0x49, ext), up(VK_PRIOR, 0x49, ext)}},
+        {"us", false, {}, "Next", {down(VK_NEXT, 0x51, ext), up(VK_NEXT, 0x51, ext)}},
+        {"us", false, {}, "KP_Enter",
+         {down(VK_RETURN, 0x1C, ext), typed('\r'), up(VK_RETURN, 0x1C, ext)}},
+        {"us", false, {}, "KP_Divide",
+         {down(VK_DIVIDE, 0x35, ext), typed('/'), up(VK_DIVIDE, 0x35, ext)}},
+        // A modifier key is down during its own press, up during its release.
+        {"us", false, {}, "Shift_L", {down(VK_SHIFT, 0x2A, false, "S"), up(VK_SHIFT, 0x2A)}},
+        {"us", false, {}, "Control_L",
+         {down(VK_CONTROL, 0x1D, false, "C"), up(VK_CONTROL, 0x1D)}},
+        {"us", false, {}, "Control_R",
+         {down(VK_CONTROL, 0x1D, ext, "C"), up(VK_CONTROL, 0x1D, ext)}},
+        {"us", false, {}, "Alt_L",
+         {sys_down(VK_MENU, 0x38, false, ctx, "A"), sys_up(VK_MENU, 0x38, false, false, "")}},
+        {"us", false, {}, "Alt_R",
+         {sys_down(VK_MENU, 0x38, ext, ctx, "A"), sys_up(VK_MENU, 0x38, ext, false, "")}},
+        // Alt with a keypad digit types nothing.
+        {"us", true, {"Alt_L"}, "KP_Left",
+         {sys_down(VK_MENU, 0x38, false, ctx, "A"), sys_down(VK_NUMPAD0 + 4, 0x4B, false, ctx, "A"),
+          sys_up(VK_NUMPAD0 + 4, 0x4B, false, ctx, "A"), sys_up(VK_MENU, 0x38, false, false, "")}},
+        // A keypad with a comma: the decimal key types the comma.
+        {"de", true, {}, "KP_Delete",
+         {down(VK_DECIMAL, 0x53), typed(','), up(VK_DECIMAL, 0x53)}},
+        {"de", false, {}, "KP_Delete", {down(VK_DELETE, 0x53), up(VK_DELETE, 0x53)}},
+        // AltGr is Control and Alt, and types the layout's third level.
+        {"de", false, {}, "ISO_Level3_Shift", joined({altgr_down, altgr_up})},
+        {"de", false, {"ISO_Level3_Shift"}, "q",
+         joined({altgr_down, {down('Q', 0x10, false, "CA"), typed('@'), up('Q', 0x10, false, "CA")},
+                 altgr_up})},
+    };
+    std::string layout = "us";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " on the " + c.layout + " layout with " +
+                     std::to_string(c.modifiers.size()) + " modifiers, Num Lock " +
+                     (c.num_lock ? "on" : "off"));
+        if (layout != c.layout) {
+            desktop.keyboard_layout(c.layout);
+            layout = c.layout;
+        }
+        if (c.num_lock)
+            desktop.key("Num_Lock");
+        pump_until([] { return false; }, 0.1);
+        clear_received();
+        desktop.key(c.key, c.modifiers);
+        auto seen = [] {
+            std::vector<std::string> out;
+            for (const Received &r : received())
+                if (is_key_or_character(r.message))
+                    out.push_back(describe(r.message, r.wParam, r.lParam, r.shift_down,
+                                           r.control_down, r.alt_down));
+            return out;
+        };
+        pump_until([&] { return seen().size() >= c.messages.size(); });
+        pump_until([] { return false; }, 0.1);
+        std::vector<std::string> expected;
+        for (const Expected &m : c.messages) {
+            DWORD b = (m.scan << 16) | (m.extended ? extended_bit : 0u) |
+                      (m.context ? 1u << 29 : 0u);
+            if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP)
+                b |= previous_state_bit | transition_bit;
+            std::string held = m.held;
+            expected.push_back(describe(m.message, static_cast<WPARAM>(m.key),
+                                        static_cast<LPARAM>(b), held.find('S') != std::string::npos,
+                                        held.find('C') != std::string::npos,
+                                        held.find('A') != std::string::npos));
+        }
+        EXPECT_EQ(seen(), expected);
         if (c.num_lock)
             desktop.key("Num_Lock");
     }
