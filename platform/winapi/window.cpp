@@ -63,10 +63,13 @@ int menu_bar_height(const WindowRecord *w) { return menu_bar_rows(w); }
 
 // The frame takes presses on its own parts (the menu bar); presses in the
 // client area go to the client window. The keyboard's state comes with each
-// focus the frame gets, for the keys released while it had none.
+// focus the frame gets, for the keys released while it had none. Keys are
+// taken on both: X carries a key no further up than the focus window, and a
+// window manager or another tool may give the focus to the client window.
 const long frame_events = StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
                           KeymapStateMask | ExposureMask | PropertyChangeMask | ButtonPressMask;
-const long client_events = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+const long client_events = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                           ButtonReleaseMask | PointerMotionMask;
 
 // The colours of the system colour indexes that class brushes name
 // (COLOR_WINDOW + 1 and so on), in the standard scheme.

@@ -428,6 +428,38 @@ TEST(KeyboardTest, KeyReleasedWhileAnotherClientHadTheKeyboardIsUpOnReturn) {
     DestroyWindow(s.window);
 }
 
+// A window manager or another tool may give the X focus to the client area
+// rather than to the window around it: the keys come all the same, and a key
+// held across the change goes on repeating.
+TEST(KeyboardTest, KeysComeWhenTheFocusIsOnTheClientArea) {
+    harness::Desktop desktop(server());
+    Shown s = show(desktop, "focus inside");
+    const harness::WindowId client = desktop.client_window(s.x_window);
+    ASSERT_NE(client, s.x_window) << "no client window inside the frame";
+
+    desktop.key_down("Left");
+    ASSERT_TRUE(pump_until([] { return !key_messages(WM_KEYDOWN, VK_LEFT).empty(); }));
+    desktop.focus(client);
+    pump_until([] { return false; }, 0.2);
+    clear_received();
+    bool repeated = pump_until([] { return key_messages(WM_KEYDOWN, VK_LEFT).size() >= 2; }, 10.0);
+    desktop.key_up("Left");
+    ASSERT_TRUE(repeated) << "the held key stopped with the focus on the client area";
+    ASSERT_TRUE(pump_until([] { return !key_messages(WM_KEYUP, VK_LEFT).empty(); }));
+    for (const Received &r : key_messages(WM_KEYDOWN, VK_LEFT))
+        EXPECT_NE(bits(r) & previous_state_bit, 0u) << "a repeat counted as a new press";
+    EXPECT_EQ(key_messages(WM_KEYUP, VK_LEFT).size(), 1u);
+
+    clear_received();
+    desktop.key("y");
+    ASSERT_TRUE(pump_until([] { return !key_messages(WM_KEYUP, 'Y').empty(); }));
+    ASSERT_EQ(key_messages(WM_KEYDOWN, 'Y').size(), 1u);
+    EXPECT_EQ(bits(key_messages(WM_KEYDOWN, 'Y')[0]) & previous_state_bit, 0u);
+    ASSERT_EQ(received_of(WM_CHAR).size(), 1u);
+    EXPECT_EQ(received_of(WM_CHAR)[0].wParam, static_cast<WPARAM>('y'));
+    DestroyWindow(s.window);
+}
+
 TEST(MouseTest, ButtonsAndMovesCarryClientCoordinatesAndAPressCapturesUntilRelease) {
     harness::Desktop desktop(server());
     Shown s = show(desktop, "mouse", 0, 0, 200, 150);
