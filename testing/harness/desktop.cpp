@@ -466,6 +466,41 @@ void Desktop::focus(WindowId window) {
     state_->focus(window);
 }
 
+void Desktop::activate(WindowId window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = state_->atom("_NET_ACTIVE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2; // from a pager or task bar, on the user's behalf
+    e.xclient.data.l[1] = CurrentTime;
+    ErrorTrap trap(state_->display);
+    XSendEvent(state_->display, state_->root, False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    trap.failed();
+}
+
+WindowId Desktop::input_focus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(state_->display, &focus, &revert);
+    return focus;
+}
+
+WindowId Desktop::topmost_at(int root_x, int root_y) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(state_->display, state_->root, state_->root, root_x, root_y, &x, &y,
+                          &child);
+    return child;
+}
+
+bool Desktop::override_redirect(WindowId window) {
+    XWindowAttributes a{};
+    return window && state_->attributes(window, a) && a.map_state == IsViewable &&
+           a.override_redirect;
+}
+
 void Desktop::key(const std::string &keysym, const std::vector<std::string> &modifiers) {
     state_->ensure_focus();
     Display *d = state_->display;
@@ -518,6 +553,13 @@ void Desktop::button_up(int button) {
 
 void Desktop::click(WindowId window, int x, int y, int button) {
     move_mouse(window, x, y);
+    button_down(button);
+    button_up(button);
+}
+
+void Desktop::click_on_screen(int root_x, int root_y, int button) {
+    XTestFakeMotionEvent(state_->display, state_->screen, root_x, root_y, CurrentTime);
+    XSync(state_->display, False);
     button_down(button);
     button_up(button);
 }

@@ -209,6 +209,18 @@ public:
     // Raises the window and gives it the keyboard focus. Keys go to the window
     // focused last; before any focus() they go to the window found last.
     void focus(WindowId window);
+    // Asks the window manager to activate the window, as a task bar does
+    // (_NET_ACTIVE_WINDOW); the window manager then raises and focuses it.
+    void activate(WindowId window);
+    // The window that has the keyboard focus now (0 for none, 1 for
+    // PointerRoot).
+    WindowId input_focus();
+    // The top-level window (a child of the root) that is topmost at a point
+    // of the screen; 0 where there is none.
+    WindowId topmost_at(int root_x, int root_y);
+    // Whether the window exists, is mapped and bypasses the window manager
+    // (a pop-up menu, say).
+    bool override_redirect(WindowId window);
     // Keys by keysym name ("Left", "y", "Escape", "Shift_L", "F4", ...); the
     // modifiers are pressed around the key and released in reverse order. A
     // keysym that only lies on the shifted level of its key ("U", "plus" on
@@ -222,6 +234,8 @@ public:
     void button_down(int button);
     void button_up(int button);
     void click(WindowId window, int x, int y, int button);
+    // A click at a point of the screen, whatever lies there.
+    void click_on_screen(int root_x, int root_y, int button);
     // Asks for a new client size as a user or window manager would.
     void resize(WindowId window, int width, int height);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).

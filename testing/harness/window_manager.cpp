@@ -2,7 +2,8 @@
 // behaves the same on every machine: one desktop, new windows focused and
 // placed where they ask to be, no focus following the mouse, no menus, and
 // only the bindings that the tests use (Alt+F4, the title bar and its
-// buttons); clicks into a window go to the window alone.
+// buttons); a click into a window focuses and raises it and then goes on to
+// the window, as on the usual desktop.
 #include "harness.h"
 #include "process_util.h"
 
@@ -42,6 +43,9 @@ const char kConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <mouse>
     <dragThreshold>1</dragThreshold>
     <doubleClickTime>200</doubleClickTime>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
     <context name="Titlebar">
       <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
       <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
