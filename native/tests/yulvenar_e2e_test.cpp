@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <ostream>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +14,9 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "harness/harness.h"
 #include "screen_reading.h"
@@ -156,9 +163,209 @@ protected:
 class YulvenarWithWindowManager : public YulvenarViewer {
 protected:
     YulvenarWithWindowManager() : YulvenarViewer(true) {}
+
+    // Rows of the menu bar above the client area.
+    int bar_height() { return client_.y - desktop_.window_geometry(window_).y; }
+
+    // Whether "Execution" is drawn lit in the menu bar.
+    bool menu_lit()
+    {
+        const harness::Image whole = screen::capture_whole(server_, window_);
+        const int bar = bar_height();
+        if (whole.empty() || bar < 4)
+            return false;
+        return whole.at(4, bar / 2) == harness::Rgb{0, 0, 128};
+    }
+
+    // Where "E&xit", the pop-up's first item, stands on the screen.
+    std::pair<int, int> exit_item() { return {client_.x + 20, client_.y + 10}; }
+
+    // The pop-up window showing there, or 0.
+    harness::WindowId popup()
+    {
+        const auto at = exit_item();
+        const harness::WindowId topmost = desktop_.topmost_at(at.first, at.second);
+        return desktop_.override_redirect(topmost) ? topmost : 0;
+    }
+
+    void open_menu_with_a_click() { desktop_.click(window_, 20, -bar_height() / 2, 1); }
 };
 
+// Waits until the condition holds; whether it did within the time.
+bool eventually(const std::function<bool()> &condition, double seconds = 10.0)
+{
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A plain window of another program, away from the viewer's, that records
+// the keys and clicks it gets.
+class OtherProgram {
+public:
+    OtherProgram(const harness::Xvfb &server, harness::Desktop &desktop)
+    {
+        display_ = XOpenDisplay(server.display_name().c_str());
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 1000, 700, 200, 150,
+                                      0, 0, WhitePixel(display_, DefaultScreen(display_)));
+        XSizeHints place{};
+        place.flags = USPosition | PPosition;
+        place.x = 1000;
+        place.y = 700;
+        XSetWMNormalHints(display_, window_, &place);
+        XWMHints input{};
+        input.flags = InputHint;
+        input.input = True;
+        XSetWMHints(display_, window_, &input);
+        XStoreName(display_, window_, "elsewhere");
+        XSelectInput(display_, window_, KeyPressMask | ButtonPressMask);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+        desktop.find_window("elsewhere");
+    }
+    ~OtherProgram() { XCloseDisplay(display_); }
+    OtherProgram(const OtherProgram &) = delete;
+    OtherProgram &operator=(const OtherProgram &) = delete;
+
+    harness::WindowId window() const { return window_; }
+
+    // Whether the key, or the button, came within the time.
+    bool got_key(const char *keysym, double seconds = 5.0)
+    {
+        const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));
+        return got([code](const XEvent &e) { return e.type == KeyPress && e.xkey.keycode == code; },
+                   seconds);
+    }
+    bool got_click(unsigned button, double seconds = 5.0)
+    {
+        return got([button](const XEvent &e) {
+            return e.type == ButtonPress && e.xbutton.button == button;
+        }, seconds);
+    }
+
+private:
+    bool got(const std::function<bool(const XEvent &)> &wanted, double seconds)
+    {
+        return eventually([&] {
+            XEvent e;
+            while (XCheckWindowEvent(display_, window_, KeyPressMask | ButtonPressMask, &e))
+                events_.push_back(e);
+            for (const XEvent &seen : events_)
+                if (wanted(seen))
+                    return true;
+            return false;
+        }, seconds);
+    }
+
+    Display *display_ = nullptr;
+    Window window_ = 0;
+    std::vector<XEvent> events_;
+};
+
+// How the menu was opened, and how another program then came to the front.
+struct MenuThenElsewhere {
+    bool opened_by_click; // else by a tap of Alt, which lights the bar
+    enum Forward { started, activated, clicked } forward;
+};
+
+void PrintTo(const MenuThenElsewhere &c, std::ostream *os)
+{
+    static const char *const forward[] = {"started", "activated", "clicked"};
+    *os << (c.opened_by_click ? "opened by a click" : "lit by Alt") << ", other program "
+        << forward[c.forward];
+}
+
+std::string row_name(const ::testing::TestParamInfo<MenuThenElsewhere> &info)
+{
+    static const char *const forward[] = {"Started", "Activated", "Clicked"};
+    return std::string(info.param.opened_by_click ? "Opened" : "Lit") + "ThenOther" +
+           forward[info.param.forward];
+}
+
+class YulvenarMenuGivesWay : public YulvenarWithWindowManager,
+                             public ::testing::WithParamInterface<MenuThenElsewhere> {};
+
 } // namespace
+
+// The menu ends as soon as its window loses the focus: the other program
+// gets the keys from then on (the first one included) and, when it was
+// clicked, that click as well.
+TEST_P(YulvenarMenuGivesWay, KeysAndClicksGoToTheOtherProgram)
+{
+    const MenuThenElsewhere c = GetParam();
+    std::optional<OtherProgram> other;
+    if (c.forward != MenuThenElsewhere::started) {
+        other.emplace(server_, desktop_);
+        desktop_.activate(window_);
+        ASSERT_TRUE(eventually([&] { return desktop_.input_focus() == window_; }))
+            << "the viewer did not get the focus back";
+    }
+    if (c.opened_by_click)
+        open_menu_with_a_click();
+    else
+        desktop_.key("Alt_L");
+    ASSERT_TRUE(eventually([&] { return menu_lit(); })) << "the menu did not open";
+    if (c.opened_by_click) {
+        ASSERT_TRUE(eventually([&] { return popup() != 0; })) << "no pop-up";
+    }
+
+    switch (c.forward) {
+    case MenuThenElsewhere::started:
+        other.emplace(server_, desktop_);
+        break;
+    case MenuThenElsewhere::activated:
+        desktop_.activate(other->window());
+        break;
+    case MenuThenElsewhere::clicked:
+        desktop_.click(other->window(), 50, 40, 1);
+        EXPECT_TRUE(other->got_click(1)) << "the click went to the menu, not to the other program";
+        break;
+    }
+    ASSERT_TRUE(eventually([&] { return desktop_.input_focus() == other->window(); }))
+        << "the window manager did not give the other program the focus";
+    desktop_.key("Escape");
+    EXPECT_TRUE(other->got_key("Escape")) << "the first key after the focus went was eaten";
+    desktop_.key("Right");
+    EXPECT_TRUE(other->got_key("Right"));
+    EXPECT_TRUE(eventually([&] { return !menu_lit(); })) << "the menu bar is still lit";
+    EXPECT_EQ(popup(), 0u) << "the pop-up is still there";
+    EXPECT_TRUE(program_->running()) << said();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, YulvenarMenuGivesWay,
+    ::testing::Values(MenuThenElsewhere{false, MenuThenElsewhere::started},
+                      MenuThenElsewhere{true, MenuThenElsewhere::started},
+                      MenuThenElsewhere{false, MenuThenElsewhere::activated},
+                      MenuThenElsewhere{true, MenuThenElsewhere::activated},
+                      MenuThenElsewhere{false, MenuThenElsewhere::clicked},
+                      MenuThenElsewhere{true, MenuThenElsewhere::clicked}),
+    row_name);
+
+// Minimised with its pop-up open, the viewer leaves nothing of its menu on
+// the screen, and a click where "E&xit" stood does nothing.
+TEST_F(YulvenarWithWindowManager, MinimisingWithThePopUpOpenEndsTheMenu)
+{
+    open_menu_with_a_click();
+    ASSERT_TRUE(eventually([&] { return popup() != 0; })) << "no pop-up";
+    const harness::WindowId shown = popup();
+    const auto exit_at = exit_item();
+    desktop_.iconify(window_);
+    ASSERT_TRUE(eventually([&] { return !desktop_.viewable(window_); }));
+    EXPECT_TRUE(eventually([&] { return !desktop_.override_redirect(shown); }))
+        << "the pop-up stays on the screen";
+    desktop_.click_on_screen(exit_at.first, exit_at.second, 1);
+    EXPECT_EQ(program_->wait_exit(1.0), std::nullopt) << "the click ended the viewer";
+    desktop_.restore(window_);
+    ASSERT_TRUE(eventually([&] { return desktop_.viewable(window_); }));
+    EXPECT_TRUE(eventually([&] { return !menu_lit(); })) << "the menu bar is still lit";
+    EXPECT_TRUE(program_->running()) << said();
+}
 
 TEST_F(YulvenarViewer, WindowShowsTitleClassAndIcon)
 {

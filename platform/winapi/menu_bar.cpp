@@ -469,16 +469,34 @@ void handle_pointer(MenuLoop &loop, Pointer kind, int root_x, int root_y)
     }
 }
 
-void handle_pointer_event(MenuLoop &loop, XEvent &e)
+// Whether a button event that the menu's grab brought was made on the
+// menu's own window (its bar or client area) or pop-up, rather than on
+// another window, of this program or another: the grab reports those on the
+// root window.
+bool on_menu_window(MenuLoop &loop, const XButtonEvent &e)
+{
+    WindowRecord *w = loop_window(loop);
+    return w != nullptr && (e.window == w->frame || e.window == w->client ||
+                            (loop.popup.window != 0 && e.window == loop.popup.window));
+}
+
+// Returns whether the event belongs where it was made: a click on another
+// window ends the menu and goes on to that window.
+bool handle_pointer_event(MenuLoop &loop, XEvent &e)
 {
     if (e.type == MotionNotify) {
         handle_pointer(loop, Pointer::motion, e.xmotion.x_root, e.xmotion.y_root);
-        return;
+        return false;
+    }
+    if (e.type == ButtonPress && e.xbutton.button <= Button3 && !on_menu_window(loop, e.xbutton)) {
+        loop.done = true;
+        return true;
     }
     if (e.xbutton.button != Button1)
-        return;
+        return false;
     handle_pointer(loop, e.type == ButtonPress ? Pointer::press : Pointer::release,
                    e.xbutton.x_root, e.xbutton.y_root);
+    return false;
 }
 
 // Keys and left-button input for the window that reached its queue before
@@ -527,6 +545,14 @@ void take_queued_input(MenuLoop &loop)
     }
 }
 
+// The menu ends when its window goes, is hidden or is minimised (and, as the
+// events tell, when it loses the keyboard focus).
+bool window_keeps_menu(MenuLoop &loop)
+{
+    WindowRecord *w = loop_window(loop);
+    return w != nullptr && w->visible && !w->iconic;
+}
+
 // Messages posted meanwhile, other than input, are handled while the menu
 // runs: a paint, or a close from the window manager.
 void dispatch_posted(MenuLoop &loop)
@@ -543,7 +569,7 @@ void dispatch_posted(MenuLoop &loop)
                 break;
             }
             DispatchMessageA(&m);
-            if (loop_window(loop) == nullptr)
+            if (!window_keeps_menu(loop))
                 loop.done = true;
         }
     }
@@ -554,12 +580,38 @@ void dispatch_posted(MenuLoop &loop)
 // whoever reads them from the connection.
 MenuLoop *running_loop = nullptr;
 
+// The menu holds the pointer and the keyboard in grabs that stop each device
+// after every button or key event it is given, until it lets the device go
+// on: so an event that is not the menu's (a click on another window, a key
+// that comes once the focus has gone elsewhere) can be handed back to the
+// server, which then delivers it as if the menu had never held the device.
+void go_on(int mode)
+{
+    XAllowEvents(display(), mode, CurrentTime);
+}
+
 bool take_event(MenuLoop &loop, XEvent &e)
 {
     WindowRecord *w = loop_window(loop);
-    if (w == nullptr || loop.done)
+    if (w == nullptr)
         return false;
     const Window target = e.xany.window;
+    if (loop.done) {
+        // The menu has ended and its grabs are about to go: a button or key
+        // stopped meanwhile goes where it would have gone without them.
+        switch (e.type) {
+        case ButtonPress:
+        case ButtonRelease:
+            go_on(ReplayPointer);
+            return true;
+        case KeyPress:
+        case KeyRelease:
+            go_on(ReplayKeyboard);
+            return true;
+        default:
+            return false;
+        }
+    }
     switch (e.type) {
     case Expose:
         if (loop.popup.window != 0 && target == loop.popup.window) {
@@ -573,18 +625,35 @@ bool take_event(MenuLoop &loop, XEvent &e)
             return true;
         }
         return false;
-    case ButtonPress:
-    case ButtonRelease:
     case MotionNotify:
         handle_pointer_event(loop, e);
+        return true;
+    case ButtonPress:
+    case ButtonRelease:
+        if (handle_pointer_event(loop, e))
+            go_on(ReplayPointer);
+        else if (!loop.done)
+            go_on(SyncPointer);
+        // Once the menu has ended the pointer stays stopped until its grab
+        // goes, and then goes on with what comes next.
         return true;
     case KeyPress: {
         bool extended = false;
         const int vk = virtual_key_for(e.xkey, &extended);
         if (vk != 0)
             handle_key(loop, vk);
+        if (!loop.done)
+            go_on(SyncKeyboard);
         return true;
     }
+    case KeyRelease:
+        // The window's usual handling, as without the menu.
+        go_on(SyncKeyboard);
+        return false;
+    case FocusOut:
+        if (target == w->frame && focus_moves_window(e.xfocus))
+            loop.done = true;
+        return false;
     default:
         // Releases, exposures of the client area, size changes, a close from
         // the window manager: the window's usual handling.
@@ -594,15 +663,20 @@ bool take_event(MenuLoop &loop, XEvent &e)
 
 // The menu takes the mouse and the keyboard before anything of it shows, and
 // holds them at the server once this returns: a click that another client
-// makes as soon as the pop-up is seen is already the menu's.
+// makes as soon as the pop-up is seen is already the menu's. The pointer's
+// grab lies on the root window, so that a click handed back goes through the
+// grabs that others hold on the windows under it, as a window manager's
+// click to focus.
 void grab_for_menu(WindowRecord *w)
 {
     if (w == nullptr || running_loop != nullptr)
         return;
     Display *d = display();
-    XGrabPointer(d, w->frame, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    XGrabKeyboard(d, w->frame, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XGrabPointer(d, root_window(), True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                 GrabModeSync, GrabModeAsync, None, None, CurrentTime);
+    XGrabKeyboard(d, w->frame, True, GrabModeAsync, GrabModeSync, CurrentTime);
+    go_on(SyncPointer);
+    go_on(SyncKeyboard);
     XSync(d, False);
 }
 
@@ -617,7 +691,7 @@ void run_menu_loop(MenuLoop &loop)
 
     while (!loop.done) {
         pump_x_events();
-        if (loop_window(loop) == nullptr)
+        if (!window_keeps_menu(loop))
             loop.done = true;
         dispatch_posted(loop);
         if (!loop.done)

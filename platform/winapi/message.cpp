@@ -427,6 +427,14 @@ void wait_for_events(int timeout_ms) {
     drain_wake(q);
 }
 
+bool focus_moves_window(const XFocusChangeEvent &e) {
+    // Not the focus moving between the window and its client area, nor the
+    // pointer's part of a focus that follows it, nor a grab's coming and
+    // going.
+    return e.detail != NotifyPointer && e.detail != NotifyInferior && e.mode != NotifyGrab &&
+           e.mode != NotifyUngrab;
+}
+
 void handle_x_event(XEvent &e) {
     if (e.type == MappingNotify) {
         XRefreshKeyboardMapping(&e.xmapping);
@@ -489,9 +497,7 @@ void handle_x_event(XEvent &e) {
         // Alt that was alone.
         if (e.type == FocusOut && e.xfocus.window == w->frame)
             forget_menu_key();
-        if (e.xfocus.window == w->frame && e.xfocus.detail != NotifyPointer &&
-            e.xfocus.detail != NotifyInferior && e.xfocus.mode != NotifyGrab &&
-            e.xfocus.mode != NotifyUngrab)
+        if (e.xfocus.window == w->frame && focus_moves_window(e.xfocus))
             note_focus(h, e.type == FocusIn);
         break;
     case DestroyNotify:

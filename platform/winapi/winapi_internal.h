@@ -178,6 +178,9 @@ void wait_for_events(int timeout_ms);
 void release_capture_of(HWND window);
 // Keeps GetFocus in step with the X focus.
 void note_focus(HWND window, bool in);
+// Whether a focus event on a frame means that the window gets or loses the
+// keyboard focus.
+bool focus_moves_window(const XFocusChangeEvent &event);
 // The live windows of the calling thread, in creation order.
 std::vector<HWND> thread_windows();
 // Whether any live window was made by the thread of this queue.
