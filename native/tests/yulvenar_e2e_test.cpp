@@ -151,19 +151,6 @@ protected:
             window_, [&](const harness::Image &picture) { return picture == expected; }, seconds);
     }
 
-    harness::Xvfb server_;
-    std::optional<harness::WindowManager> window_manager_;
-    harness::Desktop desktop_{server_};
-    std::optional<harness::Program> program_;
-    harness::WindowId window_ = 0;
-    harness::Image first_;
-    harness::Geometry client_;
-};
-
-class YulvenarWithWindowManager : public YulvenarViewer {
-protected:
-    YulvenarWithWindowManager() : YulvenarViewer(true) {}
-
     // Rows of the menu bar above the client area.
     int bar_height() { return client_.y - desktop_.window_geometry(window_).y; }
 
@@ -189,6 +176,19 @@ protected:
     }
 
     void open_menu_with_a_click() { desktop_.click(window_, 20, -bar_height() / 2, 1); }
+
+    harness::Xvfb server_;
+    std::optional<harness::WindowManager> window_manager_;
+    harness::Desktop desktop_{server_};
+    std::optional<harness::Program> program_;
+    harness::WindowId window_ = 0;
+    harness::Image first_;
+    harness::Geometry client_;
+};
+
+class YulvenarWithWindowManager : public YulvenarViewer {
+protected:
+    YulvenarWithWindowManager() : YulvenarViewer(true) {}
 };
 
 // Waits until the condition holds; whether it did within the time.
@@ -547,6 +547,22 @@ TEST_F(YulvenarViewer, MenuLeftWithEscapeGivesTheKeysBack)
 TEST_F(YulvenarViewer, AltF4EndsWithStatusOne)
 {
     desktop_.key("F4", {"Alt_L"});
+    EXPECT_EQ(exit_status(), 1) << said();
+}
+
+// On a layout with AltGr, AltGr is Control and Alt together, not Alt: a tap
+// of it opens no menu, and AltGr, e, x types two letters. Alt still does.
+TEST_F(YulvenarViewer, AltGrOpensNoMenu)
+{
+    desktop_.keyboard_layout("de");
+    desktop_.key("ISO_Level3_Shift");
+    desktop_.key("e");
+    desktop_.key("x");
+    EXPECT_EQ(program_->wait_exit(1.0), std::nullopt) << "AltGr, e, x chose Exit";
+    EXPECT_FALSE(menu_lit());
+    desktop_.key("Alt_L");
+    desktop_.key("e");
+    desktop_.key("x");
     EXPECT_EQ(exit_status(), 1) << said();
 }
 
