@@ -11,6 +11,8 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <mutex>
+
 namespace winapi {
 
 namespace {
@@ -131,31 +133,42 @@ bool is_altgr(XKeyEvent &event) {
 namespace {
 
 // The X modifiers that Alt and AltGr (the third level's shift) set on the
-// keyboard's present mapping.
+// keyboard's present mapping, learnt when first needed.
 struct ModifierMasks {
     bool known = false;
     unsigned alt = Mod1Mask;
     unsigned altgr = 0;
 };
+std::mutex modifier_lock; // any thread that handles X events may ask
 ModifierMasks modifier_masks;
 
 } // namespace
 
-void keyboard_mapping_changed() { modifier_masks.known = false; }
+void keyboard_mapping_changed() {
+    std::lock_guard<std::mutex> guard(modifier_lock);
+    modifier_masks.known = false;
+}
 
 unsigned windows_modifiers(Display *display, unsigned x_state) {
-    if (!modifier_masks.known) {
-        unsigned alt = XkbKeysymToModifiers(display, XK_Alt_L) | XkbKeysymToModifiers(display, XK_Alt_R);
-        modifier_masks.alt = alt ? alt : Mod1Mask;
-        modifier_masks.altgr = XkbKeysymToModifiers(display, XK_ISO_Level3_Shift) & ~modifier_masks.alt;
-        modifier_masks.known = true;
+    ModifierMasks masks;
+    {
+        std::lock_guard<std::mutex> guard(modifier_lock);
+        if (!modifier_masks.known) {
+            unsigned alt =
+                XkbKeysymToModifiers(display, XK_Alt_L) | XkbKeysymToModifiers(display, XK_Alt_R);
+            modifier_masks.alt = alt ? alt : Mod1Mask;
+            modifier_masks.altgr =
+                XkbKeysymToModifiers(display, XK_ISO_Level3_Shift) & ~modifier_masks.alt;
+            modifier_masks.known = true;
+        }
+        masks = modifier_masks;
     }
-    unsigned keep = ShiftMask | ControlMask | LockMask | Button1Mask | Button2Mask | Button3Mask |
-                    Button4Mask | Button5Mask;
+    const unsigned keep = ShiftMask | ControlMask | LockMask | Button1Mask | Button2Mask |
+                          Button3Mask | Button4Mask | Button5Mask;
     unsigned state = x_state & keep;
-    if (x_state & modifier_masks.alt)
+    if (x_state & masks.alt)
         state |= Mod1Mask;
-    if (x_state & modifier_masks.altgr)
+    if (x_state & masks.altgr)
         state |= ControlMask | Mod1Mask;
     return state;
 }
