@@ -29,6 +29,7 @@
 #include <GL/glx.h>
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ struct ClassRecord {
 struct WindowRecord {
     ClassRecord *window_class = nullptr;
     WNDPROC procedure = nullptr;
-    ThreadQueue *queue = nullptr; // of the creating thread
+    std::shared_ptr<ThreadQueue> queue; // of the creating thread, shared with it
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr;
     bool owns_menu = false; // the class's menu, loaded for this window
@@ -130,7 +131,15 @@ struct QueuedMessage {
 
 // One message queue per thread. Posted messages in order; WM_QUIT and WM_PAINT
 // are made when the queue holds nothing else.
+//
+// The queue is shared by its thread and by each window made on that thread
+// (WindowRecord::queue); it goes, with its wake-up fd and whatever messages
+// are left in it, when the last of them lets go: with the thread when no
+// window of it is open, else with the last such window. A window's queue is
+// reached through window_queue(), which hands out a share of it, so that the
+// queue cannot go while a post or wake-up from another thread uses it.
 struct ThreadQueue {
+    ~ThreadQueue(); // closes the wake-up fd
     std::mutex lock; // PostMessageA may come from another thread
     std::deque<QueuedMessage> messages;
     bool quit = false;
@@ -141,7 +150,10 @@ struct ThreadQueue {
     unsigned current_x_state = 0;
     DWORD last_message_time = 0;
 };
+// The calling thread's queue, made on first use; shared_thread_queue() is the
+// thread's own share of it, for a window made on the thread to hold.
 ThreadQueue &thread_queue();
+const std::shared_ptr<ThreadQueue> &shared_thread_queue();
 
 // Handle checks and lookups; nullptr for a handle that is not (or no longer)
 // a live object.
@@ -149,6 +161,9 @@ WindowRecord *window_record(HWND window);
 DcRecord *dc_record(HDC dc);
 ContextRecord *context_record(HGLRC context);
 HWND window_from_x(Window window);
+// The queue of a live window (a share of it, taken under the lock of the
+// window table); null for a handle that is not (or no longer) a live window.
+std::shared_ptr<ThreadQueue> window_queue(HWND window);
 inline HWND handle_of(WindowRecord *record) { return reinterpret_cast<HWND>(record); }
 
 // Keeps the client X window in step with the frame (after a size change or
@@ -159,8 +174,8 @@ bool layout_client(WindowRecord *w);
 void recreate_client(WindowRecord *w, XVisualInfo *visual);
 // Unbinds OpenGL when the current device context belongs to the window.
 void forget_window_gl(HWND window);
-// Drops every queued message for the window.
-void purge_window_messages(HWND window);
+// Drops every message for the window from the queue (the window's own).
+void purge_window_messages(ThreadQueue &queue, HWND window);
 void post_to_queue(ThreadQueue &queue, const QueuedMessage &message);
 // Wakes a thread that waits for messages.
 void wake_queue(ThreadQueue &queue);
@@ -176,8 +191,6 @@ void release_capture_of(HWND window);
 void note_focus(HWND window, bool in);
 // The live windows of the calling thread, in creation order.
 std::vector<HWND> thread_windows();
-// Whether any live window was made by the thread of this queue.
-bool queue_has_windows(const ThreadQueue *queue);
 
 // Pixel formats: the GLX framebuffer configurations offered for windows on the
 // default screen, indexed from 1.
