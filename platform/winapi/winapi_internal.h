@@ -51,8 +51,8 @@ std::string ansi_to_utf8(const char *text);
 // Sets WM_NAME and _NET_WM_NAME (UTF-8) on a top-level X window.
 void set_window_title(Window window, const char *ansi_title);
 DWORD now_milliseconds();
-// Holds a record that no call ever frees (a loaded icon, a logical palette)
-// until the process ends, so that it stays reachable for the leak check.
+// Holds a record that no call ever frees (a logical palette) until the
+// process ends, so that it stays reachable for the leak check.
 void keep_for_the_run(const void *record);
 
 struct ThreadQueue;
