@@ -139,6 +139,17 @@ TEST(YulvenarResources, IconIsTheBeamSquareAndCheckeredPost)
     EXPECT_EQ(LoadIconA(nullptr, "Yulvenar"), nullptr);
 }
 
+TEST(YulvenarResources, IconLoadsOfOneGroupShareOneHandle)
+{
+    HICON icon = LoadIconA(module(), "Yulvenar");
+    ASSERT_NE(icon, nullptr);
+    for (const char *name : {"Yulvenar", "YULVENAR", "yUlVeNaR"})
+        EXPECT_EQ(LoadIconA(module(), name), icon) << name;
+    // With the icon shared, another name or no instance still gives none.
+    EXPECT_EQ(LoadIconA(module(), "Other"), nullptr);
+    EXPECT_EQ(LoadIconA(nullptr, "Yulvenar"), nullptr);
+}
+
 TEST(YulvenarResources, MalformedIconImagesAreRefused)
 {
     HRSRC resource = FindResourceA(module(), MAKEINTRESOURCEA(1), RT_ICON);

@@ -5,6 +5,9 @@
 #include <X11/cursorfont.h>
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace winapi {
 
@@ -101,6 +104,17 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
     HRSRC group_resource = FindResourceA(instance, name, RT_GROUP_ICON);
     if (group_resource == nullptr)
         return nullptr;
+    // Icons loaded from resources are shared, as the system's are: every load
+    // of one icon group gives the same handle, and no call destroys it. The
+    // table is never destroyed, so that the icons stay held to the end.
+    static std::mutex lock;
+    static std::map<std::pair<HINSTANCE, HRSRC>, HICON> &shared =
+        *new std::map<std::pair<HINSTANCE, HRSRC>, HICON>;
+    std::lock_guard<std::mutex> guard(lock);
+    const auto found = shared.find({instance, group_resource});
+    if (found != shared.end())
+        return found->second;
+
     const BYTE *group = static_cast<const BYTE *>(LockResource(LoadResource(instance, group_resource)));
     const DWORD group_size = SizeofResource(instance, group_resource);
     if (group == nullptr || group_size < 6)
@@ -139,9 +153,7 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
         delete icon;
         return nullptr;
     }
-    // Icons loaded from resources are shared for the rest of the run, as the
-    // system's are: no call destroys them.
-    winapi::keep_for_the_run(icon);
+    shared.emplace(std::make_pair(instance, group_resource), icon);
     return icon;
 }
 

@@ -17,25 +17,9 @@
 namespace winapi {
 namespace {
 
-struct QueueHolder {
-    ThreadQueue *queue = nullptr;
-    ~QueueHolder() {
-        if (!queue)
-            return;
-        if (queue->wake_fd >= 0) {
-            close(queue->wake_fd);
-            queue->wake_fd = -1;
-        }
-        // Windows of the thread that are still open name the queue, and posts
-        // from elsewhere may still reach it through them: then it stays (held
-        // by those windows). Otherwise nothing can reach it any more.
-        if (!queue_has_windows(queue)) {
-            delete queue;
-            queue = nullptr;
-        }
-    }
-};
-thread_local QueueHolder holder;
+// The thread's own share of its queue. Windows made on the thread hold
+// shares too, so the queue outlives the thread while one of them is open.
+thread_local std::shared_ptr<ThreadQueue> holder;
 
 // Keys currently held, by X key code: a second press without a release in
 // between is an automatic repeat. A key released while another window had
@@ -148,7 +132,8 @@ void post_input(WindowRecord *w, UINT message, WPARAM wParam, LPARAM lParam, Tim
     m.x_state = state;
     m.key_state = key_state;
     m.x_keycode = keycode;
-    post_to_queue(*w->queue, m);
+    if (std::shared_ptr<ThreadQueue> q = window_queue(handle_of(w)))
+        post_to_queue(*q, m);
 }
 
 void post_mouse(WindowRecord *w, UINT message, WPARAM wParam, LPARAM lParam, Time time,
@@ -354,13 +339,20 @@ void handle_map(HWND h, WindowRecord *w, bool mapped) {
 
 } // namespace
 
-ThreadQueue &thread_queue() {
-    if (!holder.queue) {
-        holder.queue = new ThreadQueue;
-        holder.queue->wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    }
-    return *holder.queue;
+ThreadQueue::~ThreadQueue() {
+    if (wake_fd >= 0)
+        close(wake_fd);
 }
+
+const std::shared_ptr<ThreadQueue> &shared_thread_queue() {
+    if (!holder) {
+        holder = std::make_shared<ThreadQueue>();
+        holder->wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
+    return holder;
+}
+
+ThreadQueue &thread_queue() { return *shared_thread_queue(); }
 
 void post_to_queue(ThreadQueue &q, const QueuedMessage &message) {
     {
@@ -387,8 +379,7 @@ void wake_queue(ThreadQueue &q) {
     }
 }
 
-void purge_window_messages(HWND window) {
-    ThreadQueue &q = thread_queue();
+void purge_window_messages(ThreadQueue &q, HWND window) {
     std::lock_guard<std::mutex> guard(q.lock);
     q.messages.erase(std::remove_if(q.messages.begin(), q.messages.end(),
                                     [window](const QueuedMessage &m) { return m.msg.hwnd == window; }),
@@ -511,7 +502,8 @@ void handle_x_event(XEvent &e) {
             static_cast<Atom>(e.xclient.data.l[0]) == atom("WM_DELETE_WINDOW")) {
             QueuedMessage m = make_message(h, WM_SYSCOMMAND, SC_CLOSE, 0,
                                            static_cast<Time>(now_milliseconds()));
-            post_to_queue(*w->queue, m);
+            if (std::shared_ptr<ThreadQueue> q = window_queue(h))
+                post_to_queue(*q, m);
         }
         break;
     default:
@@ -524,13 +516,11 @@ void handle_x_event(XEvent &e) {
 using namespace winapi;
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    ThreadQueue *q = &thread_queue();
-    if (window) {
-        WindowRecord *w = window_record(window);
-        if (!w)
-            return FALSE;
-        q = w->queue;
-    }
+    // The share of the window's queue keeps it while the message goes in,
+    // even if the window's thread destroys the window and ends meanwhile.
+    std::shared_ptr<ThreadQueue> q = window ? window_queue(window) : shared_thread_queue();
+    if (!q)
+        return FALSE;
     QueuedMessage m = make_message(window, message, wParam, lParam, now_milliseconds());
     post_to_queue(*q, m);
     return TRUE;

@@ -29,6 +29,7 @@
 #include <GL/glx.h>
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,8 +51,8 @@ std::string ansi_to_utf8(const char *text);
 // Sets WM_NAME and _NET_WM_NAME (UTF-8) on a top-level X window.
 void set_window_title(Window window, const char *ansi_title);
 DWORD now_milliseconds();
-// Holds a record that no call ever frees (a loaded icon, a logical palette)
-// until the process ends, so that it stays reachable for the leak check.
+// Holds a record that no call ever frees (a logical palette) until the
+// process ends, so that it stays reachable for the leak check.
 void keep_for_the_run(const void *record);
 
 struct ThreadQueue;
@@ -70,7 +71,7 @@ struct ClassRecord {
 struct WindowRecord {
     ClassRecord *window_class = nullptr;
     WNDPROC procedure = nullptr;
-    ThreadQueue *queue = nullptr; // of the creating thread
+    std::shared_ptr<ThreadQueue> queue; // of the creating thread, shared with it
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr;
     bool owns_menu = false; // the class's menu, loaded for this window
@@ -132,7 +133,15 @@ struct QueuedMessage {
 
 // One message queue per thread. Posted messages in order; WM_QUIT and WM_PAINT
 // are made when the queue holds nothing else.
+//
+// The queue is shared by its thread and by each window made on that thread
+// (WindowRecord::queue); it goes, with its wake-up fd and whatever messages
+// are left in it, when the last of them lets go: with the thread when no
+// window of it is open, else with the last such window. A window's queue is
+// reached through window_queue(), which hands out a share of it, so that the
+// queue cannot go while a post or wake-up from another thread uses it.
 struct ThreadQueue {
+    ~ThreadQueue(); // closes the wake-up fd
     std::mutex lock; // PostMessageA may come from another thread
     std::deque<QueuedMessage> messages;
     bool quit = false;
@@ -145,7 +154,10 @@ struct ThreadQueue {
     unsigned current_x_keycode = 0; // 0 unless that message came from a key
     DWORD last_message_time = 0;
 };
+// The calling thread's queue, made on first use; shared_thread_queue() is the
+// thread's own share of it, for a window made on the thread to hold.
 ThreadQueue &thread_queue();
+const std::shared_ptr<ThreadQueue> &shared_thread_queue();
 
 // Handle checks and lookups; nullptr for a handle that is not (or no longer)
 // a live object.
@@ -153,6 +165,9 @@ WindowRecord *window_record(HWND window);
 DcRecord *dc_record(HDC dc);
 ContextRecord *context_record(HGLRC context);
 HWND window_from_x(Window window);
+// The queue of a live window (a share of it, taken under the lock of the
+// window table); null for a handle that is not (or no longer) a live window.
+std::shared_ptr<ThreadQueue> window_queue(HWND window);
 inline HWND handle_of(WindowRecord *record) { return reinterpret_cast<HWND>(record); }
 
 // Keeps the client X window in step with the frame (after a size change or
@@ -163,8 +178,8 @@ bool layout_client(WindowRecord *w);
 void recreate_client(WindowRecord *w, XVisualInfo *visual);
 // Unbinds OpenGL when the current device context belongs to the window.
 void forget_window_gl(HWND window);
-// Drops every queued message for the window.
-void purge_window_messages(HWND window);
+// Drops every message for the window from the queue (the window's own).
+void purge_window_messages(ThreadQueue &queue, HWND window);
 void post_to_queue(ThreadQueue &queue, const QueuedMessage &message);
 // Wakes a thread that waits for messages.
 void wake_queue(ThreadQueue &queue);
@@ -183,8 +198,6 @@ void note_focus(HWND window, bool in);
 bool focus_moves_window(const XFocusChangeEvent &event);
 // The live windows of the calling thread, in creation order.
 std::vector<HWND> thread_windows();
-// Whether any live window was made by the thread of this queue.
-bool queue_has_windows(const ThreadQueue *queue);
 
 // Pixel formats: the GLX framebuffer configurations offered for windows on the
 // default screen, indexed from 1.

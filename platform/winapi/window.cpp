@@ -294,6 +294,12 @@ HWND window_from_x(Window window) {
     return it == by_x_window.end() ? nullptr : handle_of(it->second);
 }
 
+std::shared_ptr<ThreadQueue> window_queue(HWND window) {
+    WindowRecord *w = reinterpret_cast<WindowRecord *>(window);
+    std::lock_guard<std::mutex> guard(registry_lock);
+    return w && live_windows.count(w) ? w->queue : nullptr;
+}
+
 bool layout_client(WindowRecord *w) {
     int top = menu_bar_height(w);
     int width = std::max(0, w->frame_width);
@@ -417,7 +423,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     auto *w = new WindowRecord;
     w->window_class = c;
     w->procedure = c->fields.lpfnWndProc;
-    w->queue = &thread_queue();
+    w->queue = shared_thread_queue();
     w->instance = instance;
     w->menu = menu;
     if (!menu && (c->fields.lpszMenuName || !c->menu_name.empty())) {
@@ -529,7 +535,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
             }
         }
     }
-    purge_window_messages(window);
+    purge_window_messages(*w->queue, window);
     if (w->owns_menu)
         DestroyMenu(w->menu);
     delete w;
@@ -787,7 +793,7 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase) {
         {
             std::lock_guard<std::mutex> guard(registry_lock);
             for (WindowRecord *w : windows)
-                if (w->queue == &thread_queue())
+                if (w->queue.get() == &thread_queue())
                     all.push_back(handle_of(w));
         }
         for (HWND h : all)
@@ -817,8 +823,9 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase) {
     }
     if (erase)
         w->erase = true;
-    if (w->queue != &thread_queue())
-        wake_queue(*w->queue); // its thread has something to paint now
+    std::shared_ptr<ThreadQueue> q = window_queue(window);
+    if (q && q.get() != &thread_queue())
+        wake_queue(*q); // its thread has something to paint now
     return TRUE;
 }
 
@@ -994,21 +1001,13 @@ void note_focus(HWND window, bool in) {
     }
 }
 
-bool queue_has_windows(const ThreadQueue *queue) {
-    std::lock_guard<std::mutex> guard(registry_lock);
-    for (WindowRecord *w : windows)
-        if (w->queue == queue)
-            return true;
-    return false;
-}
-
 // The live windows of the calling thread, in creation order.
 std::vector<HWND> thread_windows() {
     std::vector<HWND> result;
     ThreadQueue *q = &thread_queue();
     std::lock_guard<std::mutex> guard(registry_lock);
     for (WindowRecord *w : windows)
-        if (w->queue == q)
+        if (w->queue.get() == q)
             result.push_back(handle_of(w));
     return result;
 }

@@ -25,6 +25,21 @@ void settle() {
     clear_received();
 }
 
+// Windows for the tests where other threads make and destroy windows: their
+// procedure records nothing, so that no two threads touch the log at once.
+HWND make_quiet_window() {
+    static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "WinapiQuietWindow";
+        return RegisterClassA(&wc) != 0;
+    }();
+    if (!registered)
+        return nullptr;
+    return CreateWindowExA(0, "WinapiQuietWindow", "quiet", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150,
+                           nullptr, nullptr, nullptr, nullptr);
+}
+
 std::vector<UINT> messages_of(const std::vector<Received> &log, HWND window) {
     std::vector<UINT> result;
     for (const Received &r : log)
@@ -350,6 +365,106 @@ TEST(MessageQueueTest, WindowOfAThreadThatHasEndedKeepsItsQueue) {
         << "a post to the window went to the poster's queue";
     // The window stays open to the end of the process, as a program may leave
     // its windows.
+}
+
+// A window of a thread that has ended, destroyed by another thread, takes
+// its queue and what was posted to it along: in the sanitizer build a queue
+// left behind fails the leak check at exit.
+TEST(MessageQueueTest, WindowsOfEndedThreadsDestroyedElsewhereLeaveNoQueueBehind) {
+    for (int round = 0; round < 20; ++round) {
+        HWND w = nullptr;
+        std::thread maker([&] { w = make_quiet_window(); });
+        maker.join();
+        ASSERT_NE(w, nullptr) << "round " << round;
+        for (UINT i = 0; i < 3; ++i)
+            EXPECT_TRUE(PostMessageA(w, WM_USER + i, 0, 0)) << "round " << round;
+        EXPECT_TRUE(DestroyWindow(w)) << "round " << round;
+        EXPECT_FALSE(PostMessageA(w, WM_USER, 0, 0)) << "round " << round;
+    }
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_USER, WM_USER + 10, PM_REMOVE))
+        << "a post to a window went to the poster's queue";
+}
+
+// Destroyed from another thread, a window leaves nothing in the queue of the
+// thread that made it: what was posted to it goes with it.
+TEST(MessageQueueTest, DestroyFromAnotherThreadDropsWhatWaitsInTheWindowsQueue) {
+    using clock = std::chrono::steady_clock;
+    std::atomic<HWND> window{nullptr};
+    std::atomic<bool> made{false}, destroyed{false};
+    std::vector<UINT> left;
+    std::thread owner([&] {
+        window = make_quiet_window();
+        made = true;
+        auto until = clock::now() + std::chrono::seconds(5);
+        while (!destroyed && clock::now() < until)
+            std::this_thread::yield();
+        MSG m;
+        while (PeekMessageA(&m, nullptr, WM_USER, WM_USER + 10, PM_REMOVE))
+            left.push_back(m.message);
+    });
+    auto until = clock::now() + std::chrono::seconds(5);
+    while (!made && clock::now() < until)
+        std::this_thread::yield();
+    HWND w = window;
+    if (w) {
+        for (UINT i = 0; i < 3; ++i)
+            EXPECT_TRUE(PostMessageA(w, WM_USER + i, 0, 0));
+        EXPECT_TRUE(DestroyWindow(w));
+    }
+    destroyed = true;
+    owner.join();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(left.empty()) << left.size() << " messages of the destroyed window came out";
+}
+
+// Posts from other threads race the end of the window's thread, which
+// destroys the window and ends: each post either reaches the queue or is
+// refused (in the sanitizer build a post into a queue already freed fails
+// here, or hangs on its freed lock). Several posters at once keep one of
+// them waiting for the queue's lock while the window goes.
+TEST(MessageQueueTest, PostsRacingTheEndOfTheWindowsThreadAreTakenOrRefused) {
+    using clock = std::chrono::steady_clock;
+    const int posters = 3;
+    for (int round = 0; round < 300; ++round) {
+        std::atomic<HWND> window{nullptr};
+        std::atomic<bool> made{false}, posting{false};
+        std::thread owner([&] {
+            HWND w = make_quiet_window();
+            window = w;
+            made = true;
+            if (!w)
+                return;
+            auto until = clock::now() + std::chrono::seconds(2);
+            while (!posting && clock::now() < until)
+                std::this_thread::yield();
+            DestroyWindow(w);
+        });
+        auto until = clock::now() + std::chrono::seconds(5);
+        while (!made && clock::now() < until)
+            std::this_thread::yield();
+        HWND w = window;
+        std::atomic<int> refused{0};
+        std::vector<std::thread> threads;
+        for (int p = 0; w && p < posters; ++p) {
+            threads.emplace_back([&] {
+                for (long posts = 0; posts < 10000000; ++posts) {
+                    if (!PostMessageA(w, WM_USER + 1, static_cast<WPARAM>(posts), 0)) {
+                        ++refused;
+                        return;
+                    }
+                    posting = true;
+                    if (posts % 1024 == 0 && clock::now() >= until)
+                        return;
+                }
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        owner.join();
+        ASSERT_NE(w, nullptr) << "round " << round;
+        ASSERT_EQ(refused, posters) << "round " << round << ": posts to a destroyed window went on";
+    }
 }
 
 TEST(MessageQueueTest, CloseGoesThroughDefaultProcessingToDestroy) {
