@@ -323,6 +323,22 @@ struct Desktop::State {
         return code;
     }
 
+    // A client message about `window`, of the type with its first value and
+    // the current time, sent to `target` with the event mask.
+    void send_client_message(Window target, Window window, const char *type, long first,
+                             long mask) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = atom(type);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = first;
+        e.xclient.data.l[1] = CurrentTime;
+        ErrorTrap trap(display);
+        XSendEvent(display, target, False, mask, &e);
+        trap.failed();
+    }
+
     void ensure_focus() {
         if (!focused && last_found)
             focus(last_found);
@@ -467,17 +483,10 @@ void Desktop::focus(WindowId window) {
 }
 
 void Desktop::activate(WindowId window) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = state_->atom("_NET_ACTIVE_WINDOW");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2; // from a pager or task bar, on the user's behalf
-    e.xclient.data.l[1] = CurrentTime;
-    ErrorTrap trap(state_->display);
-    XSendEvent(state_->display, state_->root, False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    trap.failed();
+    // The source 2 says the request comes from a pager or task bar, on the
+    // user's behalf.
+    state_->send_client_message(state_->root, window, "_NET_ACTIVE_WINDOW", 2,
+                                SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 WindowId Desktop::input_focus() {
@@ -578,16 +587,8 @@ void Desktop::resize(WindowId window, int width, int height) {
 }
 
 void Desktop::request_close(WindowId window) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = state_->atom("WM_PROTOCOLS");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(state_->atom("WM_DELETE_WINDOW"));
-    e.xclient.data.l[1] = CurrentTime;
-    ErrorTrap trap(state_->display);
-    XSendEvent(state_->display, window, False, NoEventMask, &e);
-    trap.failed();
+    state_->send_client_message(window, window, "WM_PROTOCOLS",
+                                static_cast<long>(state_->atom("WM_DELETE_WINDOW")), NoEventMask);
 }
 
 void Desktop::iconify(WindowId window) {
