@@ -1,6 +1,8 @@
 // The menu bar that a window of a class with a menu shows above its client
 // area, and the menu loop that opens its pop-ups with the mouse or from the
-// keyboard and posts WM_COMMAND for the item chosen.
+// keyboard and posts WM_COMMAND for the item chosen. The loop gives way, with
+// its grabs, as soon as its window loses the focus or is minimised or hidden,
+// and hands a click on another window back to the server for that window.
 #include "winapi_internal.h"
 #include "winapi_native_internal.h"
 
