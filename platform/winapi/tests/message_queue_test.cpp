@@ -61,13 +61,13 @@ TEST(WindowLifeTest, CreateDeliversNcCreateAndCreateBeforeReturningWithTheCreati
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0], static_cast<UINT>(WM_NCCREATE));
     EXPECT_EQ(order[1], static_cast<UINT>(WM_CREATE));
-    auto *cs = reinterpret_cast<CREATESTRUCTA *>(received()[1].lParam);
-    EXPECT_EQ(cs->lpCreateParams, &data);
-    EXPECT_EQ(cs->x, 10);
-    EXPECT_EQ(cs->y, 20);
-    EXPECT_EQ(cs->cx, 300);
-    EXPECT_EQ(cs->cy, 200);
-    EXPECT_STREQ(cs->lpszName, "created");
+    const CreationData &cs = last_creation();
+    EXPECT_EQ(cs.params, &data);
+    EXPECT_EQ(cs.x, 10);
+    EXPECT_EQ(cs.y, 20);
+    EXPECT_EQ(cs.cx, 300);
+    EXPECT_EQ(cs.cy, 200);
+    EXPECT_EQ(cs.name, "created");
     EXPECT_FALSE(IsWindowVisible(w));
     EXPECT_TRUE(DestroyWindow(w));
 }

@@ -28,6 +28,7 @@ public:
 
 std::vector<Received> log;
 LRESULT create_answer = 0;
+CreationData creation;
 
 } // namespace
 
@@ -47,12 +48,18 @@ void clear_received() { log.clear(); }
 
 LRESULT &create_result() { return create_answer; }
 
+const CreationData &last_creation() { return creation; }
+
 LRESULT CALLBACK recording_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
     log.push_back(Received{window, message, wParam, lParam, down(VK_SHIFT), down(VK_CONTROL),
                            down(VK_MENU)});
-    if (message == WM_CREATE)
+    if (message == WM_CREATE) {
+        const auto *cs = reinterpret_cast<const CREATESTRUCTA *>(lParam);
+        creation = CreationData{cs->lpCreateParams, cs->x, cs->y, cs->cx, cs->cy,
+                                cs->lpszName ? cs->lpszName : ""};
         return create_answer;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 

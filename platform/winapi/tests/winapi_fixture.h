@@ -32,8 +32,17 @@ std::vector<Received> &received();
 std::vector<Received> received_of(UINT message);
 void clear_received();
 
-// Records the message, then: WM_CREATE answers what create_result() holds;
-// everything else goes to DefWindowProcA.
+// What the last WM_CREATE carried, copied while the procedure ran: the
+// record it points to lives only as long as the call that creates.
+struct CreationData {
+    void *params = nullptr;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    std::string name;
+};
+const CreationData &last_creation();
+
+// Records the message (and the creation data), then: WM_CREATE answers what
+// create_result() holds; everything else goes to DefWindowProcA.
 LRESULT CALLBACK recording_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT &create_result();
 
