@@ -235,7 +235,7 @@ struct MenuLoop {
     WORD command = 0;
 };
 
-WindowRecord *loop_window(MenuLoop &loop)
+WindowRef loop_window(MenuLoop &loop)
 {
     return window_record(loop.window);
 }
@@ -253,12 +253,12 @@ void close_popup(MenuLoop &loop)
 // item (as the keyboard opens it).
 void open_popup(MenuLoop &loop, int item, bool select_first)
 {
-    WindowRecord *w = loop_window(loop);
+    WindowRef w = loop_window(loop);
     if (w == nullptr || item < 0 || item >= static_cast<int>(w->menu->items.size()))
         return;
     close_popup(loop);
     loop.bar_item = item;
-    draw_bar(w, item);
+    draw_bar(w.get(), item);
     HMENU menu = w->menu->items[static_cast<std::size_t>(item)].popup;
     if (menu == nullptr || menu->items.empty())
         return;
@@ -312,7 +312,7 @@ void choose(MenuLoop &loop, int index)
 // the pop-up at all.
 int bar_item_at(MenuLoop &loop, int root_x, int root_y)
 {
-    WindowRecord *w = loop_window(loop);
+    WindowRef w = loop_window(loop);
     if (w == nullptr)
         return -1;
     Display *d = display();
@@ -368,7 +368,7 @@ int find_access_key(HMENU menu, char key)
 // digits are access keys.
 void handle_key(MenuLoop &loop, int vk)
 {
-    WindowRecord *w = loop_window(loop);
+    WindowRef w = loop_window(loop);
     if (w == nullptr) {
         loop.done = true;
         return;
@@ -379,7 +379,7 @@ void handle_key(MenuLoop &loop, int vk)
     case VK_ESCAPE:
         if (open) {
             close_popup(loop);
-            draw_bar(w, loop.bar_item);
+            draw_bar(w.get(), loop.bar_item);
         } else {
             loop.done = true;
         }
@@ -396,7 +396,7 @@ void handle_key(MenuLoop &loop, int vk)
             open_popup(loop, next, true);
         } else {
             loop.bar_item = next;
-            draw_bar(w, next);
+            draw_bar(w.get(), next);
         }
         return;
     }
@@ -477,7 +477,7 @@ void handle_pointer(MenuLoop &loop, Pointer kind, int root_x, int root_y)
 // root window.
 bool on_menu_window(MenuLoop &loop, const XButtonEvent &e)
 {
-    WindowRecord *w = loop_window(loop);
+    WindowRef w = loop_window(loop);
     return w != nullptr && (e.window == w->frame || e.window == w->client ||
                             (loop.popup.window != 0 && e.window == loop.popup.window));
 }
@@ -524,7 +524,7 @@ void take_queued_input(MenuLoop &loop)
     for (const MSG &m : taken) {
         if (loop.done)
             break;
-        WindowRecord *w = loop_window(loop);
+        WindowRef w = loop_window(loop);
         if (w == nullptr)
             break;
         if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
@@ -551,7 +551,7 @@ void take_queued_input(MenuLoop &loop)
 // events tell, when it loses the keyboard focus).
 bool window_keeps_menu(MenuLoop &loop)
 {
-    WindowRecord *w = loop_window(loop);
+    WindowRef w = loop_window(loop);
     return w != nullptr && w->visible && !w->iconic;
 }
 
@@ -594,7 +594,7 @@ void go_on(int mode)
 
 bool take_event(MenuLoop &loop, XEvent &e)
 {
-    WindowRecord *w = loop_window(loop);
+    WindowRef w = loop_window(loop);
     if (w == nullptr)
         return false;
     const Window target = e.xany.window;
@@ -623,7 +623,7 @@ bool take_event(MenuLoop &loop, XEvent &e)
         }
         if (target == w->frame) {
             if (e.xexpose.count == 0)
-                draw_bar(w, loop.bar_item);
+                draw_bar(w.get(), loop.bar_item);
             return true;
         }
         return false;
@@ -685,7 +685,7 @@ void grab_for_menu(WindowRecord *w)
 void run_menu_loop(MenuLoop &loop)
 {
     Display *d = display();
-    WindowRecord *w = loop_window(loop);
+    WindowRef w = loop_window(loop);
     if (w == nullptr || running_loop != nullptr)
         return;
     running_loop = &loop;
@@ -705,7 +705,7 @@ void run_menu_loop(MenuLoop &loop)
     XUngrabPointer(d, CurrentTime);
     close_popup(loop);
     if ((w = loop_window(loop)) != nullptr)
-        draw_bar(w, -1);
+        draw_bar(w.get(), -1);
     // As with ReleaseCapture: the grabs are gone at the server before the
     // program goes on, so the next click lands where it is made.
     XSync(d, False);
@@ -789,7 +789,7 @@ bool menu_bar_hit(const WindowRecord *w, int frame_x, int frame_y)
 
 void track_menu_with_mouse(HWND window, int root_x, int root_y)
 {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (w == nullptr || w->menu == nullptr)
         return;
     MenuLoop loop;
@@ -797,14 +797,14 @@ void track_menu_with_mouse(HWND window, int root_x, int root_y)
     const int item = bar_item_at(loop, root_x, root_y);
     if (item < 0)
         return;
-    grab_for_menu(w);
+    grab_for_menu(w.get());
     open_popup(loop, item, false);
     run_menu_loop(loop);
 }
 
 void track_menu_with_keyboard(HWND window, char key)
 {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (w == nullptr || w->menu == nullptr || w->menu->items.empty())
         return;
     MenuLoop loop;
@@ -813,12 +813,12 @@ void track_menu_with_keyboard(HWND window, char key)
         const int item = find_access_key(w->menu, static_cast<char>(std::tolower(static_cast<unsigned char>(key))));
         if (item < 0)
             return;
-        grab_for_menu(w);
+        grab_for_menu(w.get());
         open_popup(loop, item, true);
     } else {
-        grab_for_menu(w);
+        grab_for_menu(w.get());
         loop.bar_item = 0;
-        draw_bar(w, 0);
+        draw_bar(w.get(), 0);
     }
     run_menu_loop(loop);
 }

@@ -17,9 +17,19 @@
 namespace winapi {
 namespace {
 
-// The thread's own share of its queue. Windows made on the thread hold
-// shares too, so the queue outlives the thread while one of them is open.
-thread_local std::shared_ptr<ThreadQueue> holder;
+// The thread's own share of its queue (windows made on the thread hold
+// shares too). As a thread other than the process's first ends, the windows
+// it made go with it, and with them the queue.
+struct ThreadState {
+    std::shared_ptr<ThreadQueue> queue;
+    ~ThreadState() {
+        // The first thread's end is the process's: its windows stay to the
+        // end, as they always have.
+        if (queue && gettid() != getpid())
+            destroy_thread_windows();
+    }
+};
+thread_local ThreadState holder;
 
 // Keys currently held, by X key code: a second press without a release in
 // between is an automatic repeat. A key released while another window had
@@ -57,8 +67,11 @@ HWND paintable_window(HWND filter) {
     for (HWND h : thread_windows()) {
         if (filter && filter != h)
             continue;
-        WindowRecord *w = window_record(h);
-        if (w && w->invalid && w->visible && !w->iconic && !w->destroying)
+        WindowRef w = window_record(h);
+        if (!w || !w->visible || w->iconic || w->destroying)
+            continue;
+        std::lock_guard<std::mutex> guard(w->lock);
+        if (w->invalid)
             return h;
     }
     return nullptr;
@@ -132,8 +145,7 @@ void post_input(WindowRecord *w, UINT message, WPARAM wParam, LPARAM lParam, Tim
     m.x_state = state;
     m.key_state = key_state;
     m.x_keycode = keycode;
-    if (std::shared_ptr<ThreadQueue> q = window_queue(handle_of(w)))
-        post_to_queue(*q, m);
+    post_to_window(handle_of(w), m);
 }
 
 void post_mouse(WindowRecord *w, UINT message, WPARAM wParam, LPARAM lParam, Time time,
@@ -296,25 +308,33 @@ void handle_configure(HWND h, WindowRecord *w, XConfigureEvent &e) {
         XTranslateCoordinates(e.display, w->frame, root_window(), 0, 0, &x, &y, &child);
     }
     bool moved = x != w->x || y != w->y;
-    w->x = x;
-    w->y = y;
-    w->frame_width = e.width;
-    w->frame_height = e.height;
+    {
+        std::lock_guard<std::mutex> guard(w->lock);
+        w->x = x;
+        w->y = y;
+        w->frame_width = e.width;
+        w->frame_height = e.height;
+    }
     bool resized = layout_client(w);
     if (resized && w->size_sent && !w->iconic) {
         SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client_width, w->client_height));
-        if (!(w = window_record(h)))
+        if (!window_record(h))
             return;
     }
     if (moved && w->size_sent)
         SendMessageA(h, WM_MOVE, 0, MAKELPARAM(w->x, w->y + w->client_top));
 }
 
+void set_iconic(WindowRecord *w, bool iconic) {
+    std::lock_guard<std::mutex> guard(w->lock);
+    w->iconic = iconic;
+}
+
 void handle_map(HWND h, WindowRecord *w, bool mapped) {
     if (mapped) {
         w->mapped = true;
         if (w->iconic) {
-            w->iconic = false;
+            set_iconic(w, false);
             if (w->size_sent)
                 SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client_width, w->client_height));
             if (window_record(h))
@@ -331,7 +351,7 @@ void handle_map(HWND h, WindowRecord *w, bool mapped) {
         return;
     // Unmapped by someone else: the window manager (or the user's tools)
     // minimised it.
-    w->iconic = true;
+    set_iconic(w, true);
     release_capture_of(h);
     if (w->size_sent)
         SendMessageA(h, WM_SIZE, SIZE_MINIMIZED, 0);
@@ -345,27 +365,31 @@ ThreadQueue::~ThreadQueue() {
 }
 
 const std::shared_ptr<ThreadQueue> &shared_thread_queue() {
-    if (!holder) {
-        holder = std::make_shared<ThreadQueue>();
-        holder->wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (!holder.queue) {
+        holder.queue = std::make_shared<ThreadQueue>();
+        holder.queue->wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     }
-    return holder;
+    return holder.queue;
 }
 
 ThreadQueue &thread_queue() { return *shared_thread_queue(); }
 
+void push_message(ThreadQueue &q, const QueuedMessage &message) {
+    if (message.msg.message == WM_MOUSEMOVE && !q.messages.empty()) {
+        // Only the latest position of a moving mouse matters.
+        QueuedMessage &last = q.messages.back();
+        if (last.msg.message == WM_MOUSEMOVE && last.msg.hwnd == message.msg.hwnd) {
+            last = message;
+            return;
+        }
+    }
+    q.messages.push_back(message);
+}
+
 void post_to_queue(ThreadQueue &q, const QueuedMessage &message) {
     {
         std::lock_guard<std::mutex> guard(q.lock);
-        if (message.msg.message == WM_MOUSEMOVE && !q.messages.empty()) {
-            // Only the latest position of a moving mouse matters.
-            QueuedMessage &last = q.messages.back();
-            if (last.msg.message == WM_MOUSEMOVE && last.msg.hwnd == message.msg.hwnd) {
-                last = message;
-                return;
-            }
-        }
-        q.messages.push_back(message);
+        push_message(q, message);
     }
     if (&q != &thread_queue())
         wake_queue(q);
@@ -386,15 +410,38 @@ void purge_window_messages(ThreadQueue &q, HWND window) {
                      q.messages.end());
 }
 
-void pump_x_events() {
+// One thread at a time reads the connection and hands on what it reads, so
+// that each thread gets the events of its windows in the order they came.
+std::mutex reading_lock;
+
+bool next_x_event(XEvent &event) {
+    ThreadQueue &q = thread_queue();
+    std::lock_guard<std::mutex> reading(reading_lock);
+    {
+        // What others read for this thread came before whatever is still
+        // to be read.
+        std::lock_guard<std::mutex> guard(q.lock);
+        if (!q.x_events.empty()) {
+            event = q.x_events.front();
+            q.x_events.pop_front();
+            return true;
+        }
+    }
     if (!display_open())
-        return;
+        return false;
     Display *d = display();
     while (XPending(d)) {
-        XEvent e;
-        XNextEvent(d, &e);
-        handle_x_event(e);
+        XNextEvent(d, &event);
+        if (!hand_to_owner(event))
+            return true;
     }
+    return false;
+}
+
+void pump_x_events() {
+    XEvent e;
+    while (next_x_event(e))
+        handle_x_event(e);
 }
 
 void wait_for_events(int timeout_ms) {
@@ -405,6 +452,9 @@ void wait_for_events(int timeout_ms) {
         Display *d = display();
         XFlush(d);
         if (XEventsQueued(d, QueuedAlready))
+            return;
+        std::lock_guard<std::mutex> guard(q.lock);
+        if (!q.x_events.empty())
             return;
         fds[n++] = pollfd{ConnectionNumber(d), POLLIN, 0};
     }
@@ -443,7 +493,8 @@ void handle_x_event(XEvent &e) {
     if (menu_takes_event(e))
         return;
     HWND h = window_from_x(e.xany.window);
-    WindowRecord *w = window_record(h);
+    WindowRef record = window_record(h);
+    WindowRecord *w = record.get();
     if (!w)
         return;
     switch (e.type) {
@@ -500,10 +551,8 @@ void handle_x_event(XEvent &e) {
     case ClientMessage:
         if (e.xclient.message_type == atom("WM_PROTOCOLS") &&
             static_cast<Atom>(e.xclient.data.l[0]) == atom("WM_DELETE_WINDOW")) {
-            QueuedMessage m = make_message(h, WM_SYSCOMMAND, SC_CLOSE, 0,
-                                           static_cast<Time>(now_milliseconds()));
-            if (std::shared_ptr<ThreadQueue> q = window_queue(h))
-                post_to_queue(*q, m);
+            post_to_window(h, make_message(h, WM_SYSCOMMAND, SC_CLOSE, 0,
+                                           static_cast<Time>(now_milliseconds())));
         }
         break;
     default:
@@ -516,18 +565,16 @@ void handle_x_event(XEvent &e) {
 using namespace winapi;
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // The share of the window's queue keeps it while the message goes in,
-    // even if the window's thread destroys the window and ends meanwhile.
-    std::shared_ptr<ThreadQueue> q = window ? window_queue(window) : shared_thread_queue();
-    if (!q)
-        return FALSE;
     QueuedMessage m = make_message(window, message, wParam, lParam, now_milliseconds());
-    post_to_queue(*q, m);
-    return TRUE;
+    if (!window) {
+        post_to_queue(thread_queue(), m); // a message of the thread itself
+        return TRUE;
+    }
+    return post_to_window(window, m) ? TRUE : FALSE;
 }
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w || !w->procedure)
         return 0;
     return w->procedure(window, message, wParam, lParam);

@@ -181,10 +181,11 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
 
     int x = (DisplayWidth(d, box.screen) - box.width) / 2;
     int y = (DisplayHeight(d, box.screen) - box.height) / 2;
-    WindowRecord *owner_record = window_record(owner);
-    if (owner_record && owner_record->visible && !owner_record->iconic) {
-        x = owner_record->x + (owner_record->frame_width - box.width) / 2;
-        y = owner_record->y + (owner_record->frame_height - box.height) / 2;
+    WindowRef owner_record = window_record(owner);
+    RECT owner_place{};
+    if (IsWindowVisible(owner) && !IsIconic(owner) && GetWindowRect(owner, &owner_place)) {
+        x = static_cast<int>(owner_place.left + (owner_place.right - owner_place.left - box.width) / 2);
+        y = static_cast<int>(owner_place.top + (owner_place.bottom - owner_place.top - box.height) / 2);
     }
     x = std::max(0, x);
     y = std::max(0, y);
@@ -258,9 +259,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
     // The box's own loop: its events are handled here; those of the
     // program's windows are taken in as usual and wait in the queue.
     while (!box.done) {
-        while (!box.done && XPending(d)) {
-            XEvent e;
-            XNextEvent(d, &e);
+        XEvent e;
+        while (!box.done && next_x_event(e)) {
             if (e.xany.window == box.window || e.xany.window == box.button)
                 handle_box_event(box, e);
             else

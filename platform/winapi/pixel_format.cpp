@@ -169,7 +169,7 @@ long size_distance(int requested, int offered) {
     return offered;
 }
 
-WindowRecord *dc_window(HDC dc) {
+WindowRef dc_window(HDC dc) {
     DcRecord *r = dc_record(dc);
     return r ? window_record(r->window) : nullptr;
 }
@@ -286,7 +286,7 @@ int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *request) {
 }
 
 BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *) {
-    WindowRecord *w = dc_window(dc);
+    WindowRef w = dc_window(dc);
     if (!w)
         return FALSE;
     XVisualInfo *vi = pixel_format_visual(format);
@@ -294,13 +294,13 @@ BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *) {
         return FALSE;
     if (w->pixel_format)
         return w->pixel_format == format ? TRUE : FALSE; // set once per window
-    recreate_client(w, vi);
+    recreate_client(w.get(), vi);
     w->pixel_format = format;
     return TRUE;
 }
 
 int WINAPI GetPixelFormat(HDC dc) {
-    WindowRecord *w = dc_window(dc);
+    WindowRef w = dc_window(dc);
     return w ? w->pixel_format : 0;
 }
 
@@ -317,7 +317,7 @@ int WINAPI DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRI
 }
 
 BOOL WINAPI SwapBuffers(HDC dc) {
-    WindowRecord *w = dc_window(dc);
+    WindowRef w = dc_window(dc);
     if (!w || !w->pixel_format || !pixel_format_config(w->pixel_format))
         return FALSE;
     glXSwapBuffers(display(), w->client);
@@ -325,7 +325,7 @@ BOOL WINAPI SwapBuffers(HDC dc) {
 }
 
 HGLRC WINAPI wglCreateContext(HDC dc) {
-    WindowRecord *w = dc_window(dc);
+    WindowRef w = dc_window(dc);
     // A format without OpenGL (a palette screen's) has no context.
     if (!w || !w->pixel_format || !pixel_format_config(w->pixel_format))
         return nullptr;
@@ -366,7 +366,7 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC context) {
         return TRUE;
     }
     ContextRecord *r = context_record(context);
-    WindowRecord *w = dc_window(dc);
+    WindowRef w = dc_window(dc);
     if (!r || !w || w->pixel_format != r->pixel_format)
         return FALSE;
     if (!glXMakeCurrent(display(), w->client, r->context))

@@ -500,6 +500,10 @@ DWORD WINAPI GetTickCount();
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD error);
+enum : DWORD {
+    ERROR_ACCESS_DENIED = 5,            // DestroyWindow from another thread
+    ERROR_INVALID_WINDOW_HANDLE = 1400, // a handle that is no live window
+};
 
 // Code pages, local memory, palettes, resources, icons and menus.
 #include "winapi_native.h"

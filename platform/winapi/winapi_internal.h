@@ -32,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace winapi {
@@ -68,7 +69,25 @@ struct ClassRecord {
 // holds, as a child, the X window of the client area, where OpenGL draws and
 // where pointer input arrives. Whatever the frame shows around the client area
 // (a menu bar above it) lies outside that child.
+//
+// Who owns what:
+// - the window table holds each live record as a share (WindowRef), under
+//   its handle: a number that no other window of the process ever gets, so
+//   a destroyed window's handle stays dead;
+// - every lookup hands out a share, taken under the table's lock, and a
+//   record is freed only when the last share lets go: whatever thread holds
+//   one reads a record that is still there, live or destroyed meanwhile;
+// - the window belongs to the thread that made it (`owner`): only that
+//   thread destroys it (DestroyWindow elsewhere fails), changes its X
+//   windows and handles its X events, which other threads hand on to it;
+//   when that thread ends, its windows go with it;
+// - what other threads read or change of a live window (whether it is
+//   shown, its place and sizes, its invalid region) is changed under the
+//   record's `lock`, and read under it by calls that any thread may make.
 struct WindowRecord {
+    HWND handle = nullptr;
+    std::thread::id owner;
+    std::mutex lock;
     ClassRecord *window_class = nullptr;
     WNDPROC procedure = nullptr;
     std::shared_ptr<ThreadQueue> queue; // of the creating thread, shared with it
@@ -100,7 +119,8 @@ struct WindowRecord {
     bool size_sent = false;   // a WM_SIZE has been sent at least once
     bool destroying = false;  // inside DestroyWindow
 
-    // Invalid region, kept as its bounding rectangle in client coordinates.
+    // Invalid region, kept as its bounding rectangle in client coordinates
+    // (any thread may add to it).
     bool invalid = false;
     bool erase = false;
     RECT invalid_rect{};
@@ -144,6 +164,9 @@ struct ThreadQueue {
     ~ThreadQueue(); // closes the wake-up fd
     std::mutex lock; // PostMessageA may come from another thread
     std::deque<QueuedMessage> messages;
+    // X events for the thread's windows that another thread read from the
+    // connection, in the order they came.
+    std::deque<XEvent> x_events;
     bool quit = false;
     int quit_code = 0;
     int wake_fd = -1; // eventfd that other threads signal
@@ -159,16 +182,27 @@ struct ThreadQueue {
 ThreadQueue &thread_queue();
 const std::shared_ptr<ThreadQueue> &shared_thread_queue();
 
-// Handle checks and lookups; nullptr for a handle that is not (or no longer)
+using WindowRef = std::shared_ptr<WindowRecord>;
+
+// Handle checks and lookups; null for a handle that is not (or no longer)
 // a live object.
-WindowRecord *window_record(HWND window);
+WindowRef window_record(HWND window);
 DcRecord *dc_record(HDC dc);
 ContextRecord *context_record(HGLRC context);
 HWND window_from_x(Window window);
-// The queue of a live window (a share of it, taken under the lock of the
-// window table); null for a handle that is not (or no longer) a live window.
-std::shared_ptr<ThreadQueue> window_queue(HWND window);
-inline HWND handle_of(WindowRecord *record) { return reinterpret_cast<HWND>(record); }
+inline HWND handle_of(const WindowRecord *record) { return record->handle; }
+// Whether the calling thread made the window.
+bool owned_here(const WindowRecord &w);
+// Puts a message into the queue of a live window, in one step against the
+// window's destruction: a message posted before DestroyWindow takes the
+// window away is purged with it, and a post after that is refused (false).
+bool post_to_window(HWND window, const QueuedMessage &message);
+// Hands an X event of another thread's window on to that thread; false when
+// the event is the calling thread's to handle.
+bool hand_to_owner(const XEvent &event);
+// Destroys the calling thread's windows as it ends, without a word to their
+// procedures: the handles die, the X windows and the queue go.
+void destroy_thread_windows();
 
 // Keeps the client X window in step with the frame (after a size change or
 // menu bar change) and returns whether the client size changed.
@@ -181,8 +215,14 @@ void forget_window_gl(HWND window);
 // Drops every message for the window from the queue (the window's own).
 void purge_window_messages(ThreadQueue &queue, HWND window);
 void post_to_queue(ThreadQueue &queue, const QueuedMessage &message);
+// The same, for a caller that holds the queue's lock (and wakes its thread).
+void push_message(ThreadQueue &queue, const QueuedMessage &message);
 // Wakes a thread that waits for messages.
 void wake_queue(ThreadQueue &queue);
+// The next X event that the calling thread handles (one that another
+// thread handed on to it first), without waiting; those of other threads'
+// windows met on the way are handed on to them. False when there is none.
+bool next_x_event(XEvent &event);
 // Reads and handles every X event that has arrived (without waiting).
 void pump_x_events();
 // Handles one X event (translated into messages, sent or queued).

@@ -25,13 +25,23 @@ ATOM next_atom = 0xC000;
 // The live windows and device contexts. A program may end with some still
 // open, as it may on Windows; so these tables are never destroyed, and what
 // they hold stays theirs (and reachable) until the process is gone.
-std::vector<WindowRecord *> &windows = *new std::vector<WindowRecord *>; // in creation order
-std::unordered_set<WindowRecord *> &live_windows = *new std::unordered_set<WindowRecord *>;
-std::unordered_map<Window, WindowRecord *> &by_x_window =
-    *new std::unordered_map<Window, WindowRecord *>;
+std::unordered_map<HWND, WindowRef> &live_windows = *new std::unordered_map<HWND, WindowRef>;
+std::vector<HWND> &windows = *new std::vector<HWND>; // the live ones, in creation order
+std::unordered_map<Window, HWND> &by_x_window = *new std::unordered_map<Window, HWND>;
 std::unordered_set<DcRecord *> &live_dcs = *new std::unordered_set<DcRecord *>;
+// Window handles are counted, never addresses, and the count only goes up:
+// a handle names one window for the life of the process. Even numbers from
+// 0x10000 on keep clear of the values that stand for no window or for a
+// place in the stacking order.
+std::uintptr_t last_handle = 0x10000;
 HWND capture_window = nullptr;
 HWND focus_window = nullptr;
+
+// The live window under the handle, or null; the caller holds the lock.
+WindowRecord *live_window(HWND handle) {
+    auto it = live_windows.find(handle);
+    return it == live_windows.end() ? nullptr : it->second.get();
+}
 
 bool same_name(const std::string &a, const char *b) {
     size_t n = std::strlen(b);
@@ -98,7 +108,7 @@ bool system_colour(int index, unsigned short &r, unsigned short &g, unsigned sho
 // Fills the part of the client area that the paint covers with the class
 // brush, a system colour index plus one; false when the class has none.
 bool erase_background(HWND window, HDC dc) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     DcRecord *r = dc_record(dc);
     if (!w || !r)
         return false;
@@ -254,13 +264,64 @@ void send_size(WindowRecord *w) {
         SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client_width, w->client_height));
 }
 
+// Whether the window is shown and minimised, as other threads read it.
+void set_showing(WindowRecord *w, bool visible, bool iconic) {
+    std::lock_guard<std::mutex> guard(w->lock);
+    w->visible = visible;
+    w->iconic = iconic;
+    if (visible)
+        w->style |= WS_VISIBLE;
+    else
+        w->style &= ~WS_VISIBLE;
+}
+
+// Takes the window out of the tables, with its device contexts and whatever
+// waits for it in its queue, then lets its X windows and menu go. Run by
+// the window's own thread, once the window's procedure has heard what it
+// is to hear; the record itself goes when the last share of it does.
+void free_window(WindowRecord *w) {
+    HWND window = handle_of(w);
+    forget_window_gl(window);
+    WindowRef kept; // the table's share, let go of outside the lock
+    {
+        std::lock_guard<std::mutex> guard(registry_lock);
+        by_x_window.erase(w->frame);
+        by_x_window.erase(w->client);
+        auto it = live_windows.find(window);
+        if (it != live_windows.end()) {
+            kept = std::move(it->second);
+            live_windows.erase(it);
+        }
+        windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+        for (auto dc = live_dcs.begin(); dc != live_dcs.end();) {
+            if ((*dc)->window == window) {
+                delete *dc;
+                dc = live_dcs.erase(dc);
+            } else {
+                ++dc;
+            }
+        }
+        // Under the table's lock, as every post looks the window up: what
+        // was posted before is dropped here, and no post comes after.
+        purge_window_messages(*w->queue, window);
+    }
+    Display *d = display();
+    XDestroyWindow(d, w->frame);
+    if (w->client_colormap)
+        XFreeColormap(d, w->client_colormap);
+    XFlush(d);
+    if (w->owns_menu)
+        DestroyMenu(w->menu);
+    w->menu = nullptr;
+}
+
 // Waits (handling X events meanwhile) until the server reports the frame
 // mapped, so that what is drawn right after ShowWindow reaches the screen.
 void wait_until_mapped(HWND h) {
     DWORD start = now_milliseconds();
     for (;;) {
         pump_x_events();
-        WindowRecord *w = window_record(h);
+        WindowRef w = window_record(h);
         if (!w || w->mapped || !w->visible)
             return;
         DWORD waited = now_milliseconds() - start;
@@ -272,13 +333,15 @@ void wait_until_mapped(HWND h) {
 
 } // namespace
 
-WindowRecord *window_record(HWND window) {
+WindowRef window_record(HWND window) {
     if (!window)
         return nullptr;
-    WindowRecord *w = reinterpret_cast<WindowRecord *>(window);
     std::lock_guard<std::mutex> guard(registry_lock);
-    return live_windows.count(w) ? w : nullptr;
+    auto it = live_windows.find(window);
+    return it == live_windows.end() ? nullptr : it->second;
 }
+
+bool owned_here(const WindowRecord &w) { return w.owner == std::this_thread::get_id(); }
 
 DcRecord *dc_record(HDC dc) {
     if (!dc)
@@ -291,13 +354,64 @@ DcRecord *dc_record(HDC dc) {
 HWND window_from_x(Window window) {
     std::lock_guard<std::mutex> guard(registry_lock);
     auto it = by_x_window.find(window);
-    return it == by_x_window.end() ? nullptr : handle_of(it->second);
+    return it == by_x_window.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<ThreadQueue> window_queue(HWND window) {
-    WindowRecord *w = reinterpret_cast<WindowRecord *>(window);
-    std::lock_guard<std::mutex> guard(registry_lock);
-    return w && live_windows.count(w) ? w->queue : nullptr;
+bool post_to_window(HWND window, const QueuedMessage &message) {
+    std::shared_ptr<ThreadQueue> q;
+    {
+        std::lock_guard<std::mutex> guard(registry_lock);
+        WindowRecord *w = live_window(window);
+        if (!w)
+            return false;
+        q = w->queue;
+        std::lock_guard<std::mutex> queue_guard(q->lock);
+        push_message(*q, message);
+    }
+    if (q.get() != &thread_queue())
+        wake_queue(*q);
+    return true;
+}
+
+bool hand_to_owner(const XEvent &event) {
+    // Events that name no window of ours (the keyboard's mapping and state
+    // among them) are the reader's.
+    if (event.type == MappingNotify || event.type == KeymapNotify || event.type == GenericEvent ||
+        event.type >= LASTEvent)
+        return false;
+    std::shared_ptr<ThreadQueue> q;
+    {
+        std::lock_guard<std::mutex> guard(registry_lock);
+        auto it = by_x_window.find(event.xany.window);
+        if (it == by_x_window.end())
+            return false;
+        WindowRecord *w = live_window(it->second);
+        if (!w || owned_here(*w))
+            return false;
+        q = w->queue;
+        std::lock_guard<std::mutex> queue_guard(q->lock);
+        q->x_events.push_back(event);
+    }
+    wake_queue(*q);
+    return true;
+}
+
+void destroy_thread_windows() {
+    std::vector<HWND> mine = thread_windows();
+    // The newest first, as the windows were made.
+    for (auto h = mine.rbegin(); h != mine.rend(); ++h) {
+        WindowRef w = window_record(*h);
+        if (!w || w->destroying)
+            continue;
+        w->destroying = true;
+        if (capture_window == *h) {
+            capture_window = nullptr;
+            XUngrabPointer(display(), CurrentTime);
+        }
+        if (focus_window == *h)
+            focus_window = nullptr;
+        free_window(w.get());
+    }
 }
 
 bool layout_client(WindowRecord *w) {
@@ -306,9 +420,12 @@ bool layout_client(WindowRecord *w) {
     int height = std::max(0, w->frame_height - top);
     bool changed = width != w->client_width || height != w->client_height;
     if (changed || top != w->client_top) {
-        w->client_top = top;
-        w->client_width = width;
-        w->client_height = height;
+        {
+            std::lock_guard<std::mutex> guard(w->lock);
+            w->client_top = top;
+            w->client_width = width;
+            w->client_height = height;
+        }
         XMoveResizeWindow(display(), w->client, 0, top, static_cast<unsigned>(std::max(1, width)),
                           static_cast<unsigned>(std::max(1, height)));
     }
@@ -326,7 +443,7 @@ void recreate_client(WindowRecord *w, XVisualInfo *visual) {
     {
         std::lock_guard<std::mutex> guard(registry_lock);
         by_x_window.erase(w->client);
-        by_x_window[fresh] = w;
+        by_x_window[fresh] = handle_of(w);
     }
     XDestroyWindow(d, w->client);
     if (w->client_colormap)
@@ -386,8 +503,8 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
     ClassRecord *c = find_class(className);
     if (!c)
         return FALSE;
-    for (WindowRecord *w : windows)
-        if (w->window_class == c)
+    for (const auto &live : live_windows)
+        if (live.second->window_class == c)
             return FALSE;
     classes.erase(std::remove_if(classes.begin(), classes.end(),
                                  [c](const std::unique_ptr<ClassRecord> &p) { return p.get() == c; }),
@@ -420,7 +537,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         height = std::max(1, DisplayHeight(d, screen) * 3 / 4);
     }
 
-    auto *w = new WindowRecord;
+    auto record = std::make_shared<WindowRecord>();
+    WindowRecord *w = record.get();
+    w->owner = std::this_thread::get_id();
     w->window_class = c;
     w->procedure = c->fields.lpfnWndProc;
     w->queue = shared_thread_queue();
@@ -460,14 +579,17 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     set_frame_properties(w);
     set_client_cursor(w);
 
+    HWND h;
     {
         std::lock_guard<std::mutex> guard(registry_lock);
-        windows.push_back(w);
-        live_windows.insert(w);
-        by_x_window[w->frame] = w;
-        by_x_window[w->client] = w;
+        last_handle += 2;
+        h = reinterpret_cast<HWND>(last_handle);
+        w->handle = h;
+        windows.push_back(h);
+        live_windows.emplace(h, std::move(record));
+        by_x_window[w->frame] = h;
+        by_x_window[w->client] = h;
     }
-    HWND h = handle_of(w);
 
     CREATESTRUCTA cs{};
     cs.lpCreateParams = param;
@@ -502,8 +624,17 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
-    WindowRecord *w = window_record(window);
-    if (!w || w->destroying)
+    WindowRef w = window_record(window);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!owned_here(*w)) {
+        // Only the window's own thread may take it away.
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (w->destroying)
         return FALSE;
     w->destroying = true;
     release_capture_of(window);
@@ -513,45 +644,26 @@ BOOL WINAPI DestroyWindow(HWND window) {
         SendMessageA(window, WM_SHOWWINDOW, FALSE, 0);
     SendMessageA(window, WM_DESTROY, 0, 0);
     SendMessageA(window, WM_NCDESTROY, 0, 0);
-    forget_window_gl(window);
-
-    Display *d = display();
-    XDestroyWindow(d, w->frame);
-    if (w->client_colormap)
-        XFreeColormap(d, w->client_colormap);
-    XFlush(d);
-    {
-        std::lock_guard<std::mutex> guard(registry_lock);
-        by_x_window.erase(w->frame);
-        by_x_window.erase(w->client);
-        live_windows.erase(w);
-        windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
-        for (auto it = live_dcs.begin(); it != live_dcs.end();) {
-            if ((*it)->window == window) {
-                delete *it;
-                it = live_dcs.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    purge_window_messages(*w->queue, window);
-    if (w->owns_menu)
-        DestroyMenu(w->menu);
-    delete w;
+    free_window(w.get());
     return TRUE;
 }
 
 BOOL WINAPI IsWindow(HWND window) { return window_record(window) ? TRUE : FALSE; }
 
 BOOL WINAPI IsWindowVisible(HWND window) {
-    WindowRecord *w = window_record(window);
-    return w && w->visible ? TRUE : FALSE;
+    WindowRef w = window_record(window);
+    if (!w)
+        return FALSE;
+    std::lock_guard<std::mutex> guard(w->lock);
+    return w->visible ? TRUE : FALSE;
 }
 
 BOOL WINAPI IsIconic(HWND window) {
-    WindowRecord *w = window_record(window);
-    return w && w->iconic ? TRUE : FALSE;
+    WindowRef w = window_record(window);
+    if (!w)
+        return FALSE;
+    std::lock_guard<std::mutex> guard(w->lock);
+    return w->iconic ? TRUE : FALSE;
 }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -596,14 +708,14 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         // Alt (or F10) pressed and released alone opens the menu bar.
         if ((wParam == static_cast<WPARAM>(VK_MENU) || wParam == static_cast<WPARAM>(VK_F10)) &&
             take_menu_key_alone()) {
-            WindowRecord *w = window_record(window);
+            WindowRef w = window_record(window);
             if (w && w->menu)
                 SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
         }
         return 0;
     case WM_SYSCHAR: {
         // Alt with a letter opens the pop-up whose access key it is.
-        WindowRecord *w = window_record(window);
+        WindowRef w = window_record(window);
         if (w && w->menu && wParam > ' ' && wParam < 0x7F)
             SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return 0;
@@ -614,7 +726,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 BOOL WINAPI ShowWindow(HWND window, int command) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w)
         return FALSE;
     Display *d = display();
@@ -625,8 +737,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
             SendMessageA(window, WM_SHOWWINDOW, FALSE, 0);
             if (!(w = window_record(window)))
                 return was_visible;
-            w->visible = false;
-            w->style &= ~WS_VISIBLE;
+            set_showing(w.get(), false, w->iconic);
             if (w->mapped)
                 w->hiding = true;
             XUnmapWindow(d, w->frame);
@@ -643,12 +754,10 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
             wm->initial_state = IconicState;
             XSetWMHints(d, w->frame, wm);
             XFree(wm);
-            w->visible = true;
-            w->style |= WS_VISIBLE;
-            w->iconic = true;
+            set_showing(w.get(), true, true);
             SendMessageA(window, WM_SHOWWINDOW, TRUE, 0);
             if ((w = window_record(window)))
-                send_size(w);
+                send_size(w.get());
             if ((w = window_record(window)))
                 XMapWindow(d, w->frame);
         } else {
@@ -660,13 +769,12 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         break;
     }
     if (!w->visible) {
-        w->visible = true;
-        w->style |= WS_VISIBLE;
+        set_showing(w.get(), true, w->iconic);
         SendMessageA(window, WM_SHOWWINDOW, TRUE, 0);
         if (!(w = window_record(window)))
             return was_visible;
         if (!w->size_sent)
-            send_size(w);
+            send_size(w.get());
         if (!(w = window_record(window)))
             return was_visible;
         InvalidateRect(window, nullptr, TRUE);
@@ -687,18 +795,24 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 }
 
 BOOL WINAPI UpdateWindow(HWND window) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w)
         return FALSE;
-    if (w->invalid && w->visible && !w->iconic)
+    bool invalid;
+    {
+        std::lock_guard<std::mutex> guard(w->lock);
+        invalid = w->invalid;
+    }
+    if (invalid && w->visible && !w->iconic)
         SendMessageA(window, WM_PAINT, 0, 0);
     return TRUE;
 }
 
 BOOL WINAPI GetClientRect(HWND window, RECT *rect) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w || !rect)
         return FALSE;
+    std::lock_guard<std::mutex> guard(w->lock);
     rect->left = 0;
     rect->top = 0;
     rect->right = w->iconic ? 0 : w->client_width;
@@ -707,9 +821,10 @@ BOOL WINAPI GetClientRect(HWND window, RECT *rect) {
 }
 
 BOOL WINAPI GetWindowRect(HWND window, RECT *rect) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w || !rect)
         return FALSE;
+    std::lock_guard<std::mutex> guard(w->lock);
     rect->left = w->x;
     rect->top = w->y;
     rect->right = w->x + w->frame_width;
@@ -735,7 +850,7 @@ BOOL WINAPI AdjustWindowRectEx(RECT *rect, DWORD, BOOL menu, DWORD) {
 }
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w)
         return FALSE;
     w->title = text ? text : "";
@@ -745,9 +860,10 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
 }
 
 LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w)
         return 0;
+    std::lock_guard<std::mutex> guard(w->lock);
     switch (index) {
     case GWLP_WNDPROC:
         return reinterpret_cast<LONG_PTR>(w->procedure);
@@ -766,10 +882,11 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
 }
 
 LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w)
         return 0;
     LONG_PTR old = GetWindowLongPtrA(window, index);
+    std::lock_guard<std::mutex> guard(w->lock);
     switch (index) {
     case GWLP_WNDPROC:
         if (value)
@@ -789,20 +906,14 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
 
 BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase) {
     if (!window) {
-        std::vector<HWND> all;
-        {
-            std::lock_guard<std::mutex> guard(registry_lock);
-            for (WindowRecord *w : windows)
-                if (w->queue.get() == &thread_queue())
-                    all.push_back(handle_of(w));
-        }
-        for (HWND h : all)
+        for (HWND h : thread_windows())
             InvalidateRect(h, nullptr, erase);
         return TRUE;
     }
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w)
         return FALSE;
+    std::unique_lock<std::mutex> guard(w->lock);
     RECT r{0, 0, w->client_width, w->client_height};
     if (rect) {
         r.left = std::max(r.left, rect->left);
@@ -823,16 +934,17 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase) {
     }
     if (erase)
         w->erase = true;
-    std::shared_ptr<ThreadQueue> q = window_queue(window);
-    if (q && q.get() != &thread_queue())
-        wake_queue(*q); // its thread has something to paint now
+    guard.unlock();
+    if (!owned_here(*w))
+        wake_queue(*w->queue); // its thread has something to paint now
     return TRUE;
 }
 
 BOOL WINAPI ValidateRect(HWND window, const RECT *rect) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w)
         return FALSE;
+    std::lock_guard<std::mutex> guard(w->lock);
     if (!rect || (rect->left <= w->invalid_rect.left && rect->top <= w->invalid_rect.top &&
                   rect->right >= w->invalid_rect.right && rect->bottom >= w->invalid_rect.bottom)) {
         w->invalid = false;
@@ -843,16 +955,17 @@ BOOL WINAPI ValidateRect(HWND window, const RECT *rect) {
 }
 
 BOOL WINAPI GetUpdateRect(HWND window, RECT *rect, BOOL) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w)
         return FALSE;
+    std::lock_guard<std::mutex> guard(w->lock);
     if (rect)
         *rect = w->invalid ? w->invalid_rect : RECT{};
     return w->invalid ? TRUE : FALSE;
 }
 
 HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT *paint) {
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w || !paint)
         return nullptr;
     std::memset(paint, 0, sizeof *paint);
@@ -865,13 +978,18 @@ HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT *paint) {
     }
     HDC h = reinterpret_cast<HDC>(dc);
     paint->hdc = h;
-    paint->rcPaint = w->invalid ? w->invalid_rect : RECT{};
+    bool erase;
+    {
+        std::lock_guard<std::mutex> guard(w->lock);
+        paint->rcPaint = w->invalid ? w->invalid_rect : RECT{};
+        erase = w->erase;
+        // Validate first: what the paint itself invalidates gets a paint of
+        // its own.
+        w->invalid = false;
+        w->erase = false;
+        w->invalid_rect = RECT{};
+    }
     dc->paint_rect = paint->rcPaint;
-    bool erase = w->erase;
-    // Validate first: what the paint itself invalidates gets a paint of its own.
-    w->invalid = false;
-    w->erase = false;
-    w->invalid_rect = RECT{};
     paint->fErase = FALSE;
     if (erase)
         paint->fErase = SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(h), 0) ? FALSE
@@ -926,7 +1044,7 @@ HWND WINAPI WindowFromDC(HDC dc) {
 
 HWND WINAPI SetCapture(HWND window) {
     HWND previous = capture_window;
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w)
         return previous;
     if (previous && previous != window)
@@ -960,7 +1078,7 @@ HWND WINAPI GetCapture() { return capture_window; }
 
 HWND WINAPI SetFocus(HWND window) {
     HWND previous = focus_window;
-    WindowRecord *w = window_record(window);
+    WindowRef w = window_record(window);
     if (!w)
         return previous;
     if (w->mapped) {
@@ -1004,11 +1122,10 @@ void note_focus(HWND window, bool in) {
 // The live windows of the calling thread, in creation order.
 std::vector<HWND> thread_windows() {
     std::vector<HWND> result;
-    ThreadQueue *q = &thread_queue();
     std::lock_guard<std::mutex> guard(registry_lock);
-    for (WindowRecord *w : windows)
-        if (w->queue.get() == q)
-            result.push_back(handle_of(w));
+    for (HWND h : windows)
+        if (owned_here(*live_windows.at(h)))
+            result.push_back(h);
     return result;
 }
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -346,89 +348,271 @@ TEST(MessageQueueTest, MessageBoxIdlesWhileAnotherThreadPosts) {
     DestroyWindow(w);
 }
 
-// A thread's queue ends with the thread, unless a window the thread made is
-// still open: posts to that window go on reaching the queue it was made with
-// (in the sanitizer build a queue freed too early fails here), not the
-// poster's. Posting alone gives a thread no queue that outlives it.
-TEST(MessageQueueTest, WindowOfAThreadThatHasEndedKeepsItsQueue) {
-    HWND w = nullptr;
-    std::thread maker([&] { w = make_window("made by a thread that ends"); });
-    maker.join();
-    ASSERT_NE(w, nullptr);
-    for (int i = 0; i < 2; ++i) {
-        std::thread poster([&] { EXPECT_TRUE(PostMessageA(w, WM_USER + 5, 0, 0)); });
-        poster.join();
-        EXPECT_TRUE(PostMessageA(w, WM_USER + 6, 0, 0));
+// What the procedure of the windows of other threads heard, and on which
+// thread: kept under a lock of its own, as several threads write to it.
+struct ThreadLog {
+    struct Entry {
+        HWND window;
+        UINT message;
+        std::thread::id thread;
+    };
+    std::mutex lock;
+    std::vector<Entry> entries;
+    std::vector<Entry> of(HWND window, UINT message) {
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<Entry> found;
+        for (const Entry &e : entries)
+            if (e.window == window && e.message == message)
+                found.push_back(e);
+        return found;
     }
-    MSG m;
-    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_USER, WM_USER + 10, PM_REMOVE))
-        << "a post to the window went to the poster's queue";
-    // The window stays open to the end of the process, as a program may leave
-    // its windows.
+};
+ThreadLog thread_log;
+
+LRESULT CALLBACK logging_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    {
+        std::lock_guard<std::mutex> guard(thread_log.lock);
+        thread_log.entries.push_back({window, message, std::this_thread::get_id()});
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// A window of a thread that has ended, destroyed by another thread, takes
-// its queue and what was posted to it along: in the sanitizer build a queue
-// left behind fails the leak check at exit.
-TEST(MessageQueueTest, WindowsOfEndedThreadsDestroyedElsewhereLeaveNoQueueBehind) {
-    for (int round = 0; round < 20; ++round) {
-        HWND w = nullptr;
-        std::thread maker([&] { w = make_quiet_window(); });
-        maker.join();
+HWND make_logged_window(const char *title) {
+    static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = logging_proc;
+        wc.lpszClassName = "WinapiLoggedWindow";
+        return RegisterClassA(&wc) != 0;
+    }();
+    if (!registered)
+        return nullptr;
+    return CreateWindowExA(0, "WinapiLoggedWindow", title, WS_OVERLAPPEDWINDOW, 0, 0, 200, 150,
+                           nullptr, nullptr, nullptr, nullptr);
+}
+
+// Waits (without handling messages) until the flag is set, or 5 seconds.
+void wait_for(const std::atomic<bool> &flag) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!flag && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
+// A handle names one window for the life of the process: once the window is
+// destroyed, the handle stays dead, also when the next window is made at
+// once (in the plain build, where its record may take the freed place).
+TEST(WindowLifeTest, DestroyedWindowsHandleNeverComesBack) {
+    settle();
+    std::vector<HWND> dead;
+    for (int round = 0; round < 50; ++round) {
+        HWND w = make_window("short-lived");
         ASSERT_NE(w, nullptr) << "round " << round;
+        for (HWND old : dead) {
+            ASSERT_NE(w, old) << "round " << round << ": a destroyed window's handle came back";
+            EXPECT_FALSE(IsWindow(old));
+            EXPECT_FALSE(PostMessageA(old, WM_USER + 7, 0, 0));
+        }
+        EXPECT_TRUE(DestroyWindow(w));
+        dead.push_back(w);
+    }
+    HWND live = make_window("after them");
+    for (HWND old : dead)
+        EXPECT_FALSE(PostMessageA(old, WM_USER + 7, 0, 0));
+    pump_until([] { return false; }, 0.1);
+    EXPECT_TRUE(received_of(WM_USER + 7).empty()) << "a post to a dead handle reached a live window";
+    DestroyWindow(live);
+}
+
+// A window belongs to its thread: another thread cannot destroy it, and the
+// attempt leaves the window, its queue and its procedure as they were.
+TEST(WindowThreadTest, DestroyFromAnotherThreadIsRefusedAndChangesNothing) {
+    std::atomic<HWND> window{nullptr};
+    std::atomic<bool> made{false}, tried{false};
+    std::vector<UINT> waiting;
+    BOOL destroyed_by_owner = FALSE;
+    std::thread owner([&] {
+        window = make_logged_window("owned");
+        made = true;
+        wait_for(tried);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, WM_USER, WM_USER + 10, PM_REMOVE))
+            waiting.push_back(m.message);
+        destroyed_by_owner = DestroyWindow(window);
+    });
+    wait_for(made);
+    HWND w = window;
+    if (w) {
         for (UINT i = 0; i < 3; ++i)
-            EXPECT_TRUE(PostMessageA(w, WM_USER + i, 0, 0)) << "round " << round;
-        EXPECT_TRUE(DestroyWindow(w)) << "round " << round;
-        EXPECT_FALSE(PostMessageA(w, WM_USER, 0, 0)) << "round " << round;
+            EXPECT_TRUE(PostMessageA(w, WM_USER + i, 0, 0));
+        SetLastError(0);
+        EXPECT_FALSE(DestroyWindow(w));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        EXPECT_TRUE(IsWindow(w));
+        EXPECT_TRUE(PostMessageA(w, WM_USER + 3, 0, 0));
+        EXPECT_TRUE(thread_log.of(w, WM_DESTROY).empty()) << "the procedure heard WM_DESTROY";
+    }
+    tried = true;
+    owner.join();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(waiting, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_USER + 2, WM_USER + 3}));
+    EXPECT_TRUE(destroyed_by_owner);
+    EXPECT_EQ(thread_log.of(w, WM_DESTROY).size(), 1u);
+    EXPECT_FALSE(IsWindow(w));
+}
+
+// The windows of a thread go with it when it ends, shown or not: their
+// handles die, their X windows go and, with them, the thread's queue and
+// what waits in it (in the sanitizer build a queue or record left behind
+// fails the leak check at exit). The procedures hear nothing of it: the
+// thread that would run them is gone. A post goes to no other queue.
+TEST(WindowThreadTest, WindowsGoWithTheThreadThatMadeThem) {
+    harness::Desktop desktop(server());
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string title = "made by a thread that ends " + std::to_string(round);
+        HWND shown = nullptr, hidden = nullptr;
+        std::atomic<bool> seen{false};
+        std::thread maker([&] {
+            shown = make_logged_window(title.c_str());
+            hidden = make_logged_window("hidden, made by a thread that ends");
+            ShowWindow(shown, SW_SHOW);
+            for (UINT i = 0; i < 3; ++i)
+                PostMessageA(hidden, WM_USER + i, 0, 0);
+            wait_for(seen);
+        });
+        harness::WindowId x = desktop.find_window(title);
+        seen = true;
+        maker.join();
+        ASSERT_TRUE(shown && hidden);
+        EXPECT_NE(x, 0u);
+        for (HWND w : {shown, hidden}) {
+            EXPECT_FALSE(IsWindow(w));
+            EXPECT_FALSE(PostMessageA(w, WM_USER + 5, 0, 0));
+            EXPECT_TRUE(thread_log.of(w, WM_DESTROY).empty());
+            EXPECT_TRUE(thread_log.of(w, WM_NCDESTROY).empty());
+        }
+        EXPECT_TRUE(desktop.gone(x)) << "the X window stayed";
     }
     MSG m;
     EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_USER, WM_USER + 10, PM_REMOVE))
         << "a post to a window went to the poster's queue";
 }
 
-// Destroyed from another thread, a window leaves nothing in the queue of the
-// thread that made it: what was posted to it goes with it.
-TEST(MessageQueueTest, DestroyFromAnotherThreadDropsWhatWaitsInTheWindowsQueue) {
-    using clock = std::chrono::steady_clock;
+// What the X server tells of a window (a new size, its destruction by
+// another client) is handled on the window's own thread, whichever thread
+// happens to read it from the connection.
+TEST(WindowThreadTest, XEventsOfAWindowAreHandledOnItsOwnThread) {
+    harness::Desktop desktop(server());
+    settle();
     std::atomic<HWND> window{nullptr};
-    std::atomic<bool> made{false}, destroyed{false};
-    std::vector<UINT> left;
+    std::atomic<bool> shown{false}, read_elsewhere{false}, done{false};
+    std::thread::id owner_id;
     std::thread owner([&] {
-        window = make_quiet_window();
-        made = true;
-        auto until = clock::now() + std::chrono::seconds(5);
-        while (!destroyed && clock::now() < until)
-            std::this_thread::yield();
+        owner_id = std::this_thread::get_id();
+        HWND w = make_logged_window("events at home");
+        ShowWindow(w, SW_SHOW);
+        window = w;
+        shown = true;
+        // The other thread reads the connection first; this one looks later.
+        wait_for(read_elsewhere);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         MSG m;
-        while (PeekMessageA(&m, nullptr, WM_USER, WM_USER + 10, PM_REMOVE))
-            left.push_back(m.message);
+        while (!done && std::chrono::steady_clock::now() < until) {
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     });
-    auto until = clock::now() + std::chrono::seconds(5);
-    while (!made && clock::now() < until)
-        std::this_thread::yield();
+    wait_for(shown);
     HWND w = window;
-    if (w) {
-        for (UINT i = 0; i < 3; ++i)
-            EXPECT_TRUE(PostMessageA(w, WM_USER + i, 0, 0));
-        EXPECT_TRUE(DestroyWindow(w));
+    harness::WindowId x = w ? desktop.find_window("events at home") : 0;
+    if (x) {
+        desktop.resize(x, 260, 180);
+        Display *other = XOpenDisplay(server().display_name().c_str());
+        ASSERT_NE(other, nullptr);
+        XDestroyWindow(other, x);
+        XSync(other, False);
+        XCloseDisplay(other);
+        pump_until([] { return false; }, 0.5); // this thread reads what comes
     }
-    destroyed = true;
+    read_elsewhere = true;
+    auto gone = [&] { return !thread_log.of(w, WM_NCDESTROY).empty(); };
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!gone() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    done = true;
     owner.join();
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(left.empty()) << left.size() << " messages of the destroyed window came out";
+    ASSERT_NE(x, 0u);
+    bool resized = false;
+    for (const ThreadLog::Entry &e : thread_log.of(w, WM_SIZE)) {
+        EXPECT_EQ(e.thread, owner_id) << "WM_SIZE handled on another thread";
+        resized = true;
+    }
+    EXPECT_TRUE(resized);
+    auto destroys = thread_log.of(w, WM_DESTROY);
+    ASSERT_EQ(destroys.size(), 1u);
+    EXPECT_EQ(destroys[0].thread, owner_id) << "destroyed on another thread";
+    EXPECT_FALSE(IsWindow(w));
+}
+
+// Calls that read or change a window from other threads go on while its
+// thread destroys it: each finds the window live or gone, never a record
+// already freed (which the sanitizer build reports).
+TEST(WindowThreadTest, CallsFromOtherThreadsAreSafeWhileTheOwnerDestroys) {
+    const int readers = 3;
+    for (int round = 0; round < 200; ++round) {
+        std::atomic<HWND> window{nullptr};
+        std::atomic<bool> made{false};
+        std::atomic<int> reading{0};
+        std::thread owner([&] {
+            HWND w = make_quiet_window();
+            window = w;
+            made = true;
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (reading < readers && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            DestroyWindow(w);
+        });
+        wait_for(made);
+        HWND w = window;
+        std::vector<std::thread> threads;
+        for (int r = 0; w && r < readers; ++r) {
+            threads.emplace_back([&] {
+                ++reading;
+                RECT rect;
+                for (long i = 0; i < 1000000 && IsWindow(w); ++i) {
+                    IsWindowVisible(w);
+                    IsIconic(w);
+                    GetClientRect(w, &rect);
+                    GetWindowRect(w, &rect);
+                    GetWindowLongPtrA(w, GWL_STYLE);
+                    InvalidateRect(w, nullptr, FALSE);
+                    GetUpdateRect(w, &rect, FALSE);
+                    ValidateRect(w, nullptr);
+                    PostMessageA(w, WM_USER, 0, 0);
+                }
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        owner.join();
+        ASSERT_NE(w, nullptr) << "round " << round;
+        EXPECT_FALSE(IsWindow(w));
+    }
 }
 
 // Posts from other threads race the end of the window's thread, which
-// destroys the window and ends: each post either reaches the queue or is
-// refused (in the sanitizer build a post into a queue already freed fails
-// here, or hangs on its freed lock). Several posters at once keep one of
-// them waiting for the queue's lock while the window goes.
+// destroys the window and ends: each post either reaches the queue before
+// the window goes, and goes with it, or is refused (in the sanitizer build a
+// post into a queue already freed fails here, or hangs on its freed lock).
+// Several posters at once keep one of them waiting for the queue's lock
+// while the window goes.
 TEST(MessageQueueTest, PostsRacingTheEndOfTheWindowsThreadAreTakenOrRefused) {
     using clock = std::chrono::steady_clock;
     const int posters = 3;
     for (int round = 0; round < 300; ++round) {
         std::atomic<HWND> window{nullptr};
-        std::atomic<bool> made{false}, posting{false};
+        std::atomic<bool> made{false}, posting{false}, posted{false};
+        int left = 0;
         std::thread owner([&] {
             HWND w = make_quiet_window();
             window = w;
@@ -439,6 +623,11 @@ TEST(MessageQueueTest, PostsRacingTheEndOfTheWindowsThreadAreTakenOrRefused) {
             while (!posting && clock::now() < until)
                 std::this_thread::yield();
             DestroyWindow(w);
+            // Nothing posted to the window may come out once it is gone.
+            wait_for(posted);
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+                left += m.hwnd == w;
         });
         auto until = clock::now() + std::chrono::seconds(5);
         while (!made && clock::now() < until)
@@ -461,9 +650,11 @@ TEST(MessageQueueTest, PostsRacingTheEndOfTheWindowsThreadAreTakenOrRefused) {
         }
         for (std::thread &t : threads)
             t.join();
+        posted = true;
         owner.join();
         ASSERT_NE(w, nullptr) << "round " << round;
         ASSERT_EQ(refused, posters) << "round " << round << ": posts to a destroyed window went on";
+        ASSERT_EQ(left, 0) << "round " << round << ": messages of the destroyed window came out";
     }
 }
 
