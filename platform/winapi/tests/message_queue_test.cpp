@@ -27,20 +27,23 @@ void settle() {
     clear_received();
 }
 
+// A hidden window of a class with the procedure, registered on first use.
+HWND make_window_of(const char *class_name, WNDPROC procedure, const char *title) {
+    static std::mutex lock;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = procedure;
+        wc.lpszClassName = class_name;
+        RegisterClassA(&wc); // refused once the class is there
+    }
+    return CreateWindowExA(0, class_name, title, WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
 // Windows for the tests where other threads make and destroy windows: their
 // procedure records nothing, so that no two threads touch the log at once.
-HWND make_quiet_window() {
-    static const bool registered = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "WinapiQuietWindow";
-        return RegisterClassA(&wc) != 0;
-    }();
-    if (!registered)
-        return nullptr;
-    return CreateWindowExA(0, "WinapiQuietWindow", "quiet", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150,
-                           nullptr, nullptr, nullptr, nullptr);
-}
+HWND make_quiet_window() { return make_window_of("WinapiQuietWindow", DefWindowProcA, "quiet"); }
 
 std::vector<UINT> messages_of(const std::vector<Received> &log, HWND window) {
     std::vector<UINT> result;
@@ -378,16 +381,7 @@ LRESULT CALLBACK logging_proc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 HWND make_logged_window(const char *title) {
-    static const bool registered = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = logging_proc;
-        wc.lpszClassName = "WinapiLoggedWindow";
-        return RegisterClassA(&wc) != 0;
-    }();
-    if (!registered)
-        return nullptr;
-    return CreateWindowExA(0, "WinapiLoggedWindow", title, WS_OVERLAPPEDWINDOW, 0, 0, 200, 150,
-                           nullptr, nullptr, nullptr, nullptr);
+    return make_window_of("WinapiLoggedWindow", logging_proc, title);
 }
 
 // Waits (without handling messages) until the flag is set, or 5 seconds.
