@@ -87,7 +87,7 @@ UINT RealizePalette(HDC dc)
     winapi::DcRecord *record = winapi::dc_record(dc);
     if (record == nullptr)
         return 0;
-    winapi::WindowRef w = winapi::window_record(record->window);
+    winapi::WindowRef w = winapi::window_of_dc(dc);
     HPALETTE palette = winapi_selected_palette(dc);
     // True-colour pixels carry their colours: nothing needs mapping there.
     if (w == nullptr || palette == nullptr || w->client_visual == nullptr ||

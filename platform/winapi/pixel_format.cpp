@@ -169,11 +169,6 @@ long size_distance(int requested, int offered) {
     return offered;
 }
 
-WindowRef dc_window(HDC dc) {
-    DcRecord *r = dc_record(dc);
-    return r ? window_record(r->window) : nullptr;
-}
-
 } // namespace
 
 int pixel_format_count() {
@@ -224,7 +219,7 @@ void forget_window_gl(HWND window) {
 using namespace winapi;
 
 int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *request) {
-    if (!dc_window(dc) || !request)
+    if (!window_of_dc(dc) || !request)
         return 0;
     ensure_formats();
     if (request->iPixelType != PFD_TYPE_RGBA)
@@ -286,7 +281,7 @@ int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *request) {
 }
 
 BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *) {
-    WindowRef w = dc_window(dc);
+    WindowRef w = window_of_dc(dc);
     if (!w)
         return FALSE;
     XVisualInfo *vi = pixel_format_visual(format);
@@ -300,12 +295,12 @@ BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *) {
 }
 
 int WINAPI GetPixelFormat(HDC dc) {
-    WindowRef w = dc_window(dc);
+    WindowRef w = window_of_dc(dc);
     return w ? w->pixel_format : 0;
 }
 
 int WINAPI DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR *record) {
-    if (!dc_window(dc))
+    if (!window_of_dc(dc))
         return 0;
     int count = pixel_format_count();
     if (!record)
@@ -317,7 +312,7 @@ int WINAPI DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRI
 }
 
 BOOL WINAPI SwapBuffers(HDC dc) {
-    WindowRef w = dc_window(dc);
+    WindowRef w = window_of_dc(dc);
     if (!w || !w->pixel_format || !pixel_format_config(w->pixel_format))
         return FALSE;
     glXSwapBuffers(display(), w->client);
@@ -325,7 +320,7 @@ BOOL WINAPI SwapBuffers(HDC dc) {
 }
 
 HGLRC WINAPI wglCreateContext(HDC dc) {
-    WindowRef w = dc_window(dc);
+    WindowRef w = window_of_dc(dc);
     // A format without OpenGL (a palette screen's) has no context.
     if (!w || !w->pixel_format || !pixel_format_config(w->pixel_format))
         return nullptr;
@@ -366,7 +361,7 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC context) {
         return TRUE;
     }
     ContextRecord *r = context_record(context);
-    WindowRef w = dc_window(dc);
+    WindowRef w = window_of_dc(dc);
     if (!r || !w || w->pixel_format != r->pixel_format)
         return FALSE;
     if (!glXMakeCurrent(display(), w->client, r->context))

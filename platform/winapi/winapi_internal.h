@@ -189,6 +189,9 @@ using WindowRef = std::shared_ptr<WindowRecord>;
 WindowRef window_record(HWND window);
 DcRecord *dc_record(HDC dc);
 ContextRecord *context_record(HGLRC context);
+// The live window of a live device context, looked up in one step, so that
+// the window's thread may destroy both meanwhile.
+WindowRef window_of_dc(HDC dc);
 HWND window_from_x(Window window);
 inline HWND handle_of(const WindowRecord *record) { return record->handle; }
 // Whether the calling thread made the window.

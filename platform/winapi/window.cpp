@@ -351,6 +351,17 @@ DcRecord *dc_record(HDC dc) {
     return live_dcs.count(r) ? r : nullptr;
 }
 
+WindowRef window_of_dc(HDC dc) {
+    if (!dc)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(registry_lock);
+    auto r = live_dcs.find(reinterpret_cast<DcRecord *>(dc));
+    if (r == live_dcs.end())
+        return nullptr;
+    auto it = live_windows.find((*r)->window);
+    return it == live_windows.end() ? nullptr : it->second;
+}
+
 HWND window_from_x(Window window) {
     std::lock_guard<std::mutex> guard(registry_lock);
     auto it = by_x_window.find(window);
@@ -1035,8 +1046,8 @@ int WINAPI ReleaseDC(HWND, HDC dc) {
 }
 
 HWND WINAPI WindowFromDC(HDC dc) {
-    DcRecord *r = dc_record(dc);
-    return r ? r->window : nullptr;
+    WindowRef w = window_of_dc(dc);
+    return w ? handle_of(w.get()) : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -555,10 +555,12 @@ TEST(WindowThreadTest, CallsFromOtherThreadsAreSafeWhileTheOwnerDestroys) {
     const int readers = 3;
     for (int round = 0; round < 200; ++round) {
         std::atomic<HWND> window{nullptr};
+        std::atomic<HDC> context{nullptr};
         std::atomic<bool> made{false};
         std::atomic<int> reading{0};
         std::thread owner([&] {
             HWND w = make_quiet_window();
+            context = GetDC(w); // goes with the window
             window = w;
             made = true;
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -568,6 +570,7 @@ TEST(WindowThreadTest, CallsFromOtherThreadsAreSafeWhileTheOwnerDestroys) {
         });
         wait_for(made);
         HWND w = window;
+        HDC dc = context;
         std::vector<std::thread> threads;
         for (int r = 0; w && r < readers; ++r) {
             threads.emplace_back([&] {
@@ -583,6 +586,8 @@ TEST(WindowThreadTest, CallsFromOtherThreadsAreSafeWhileTheOwnerDestroys) {
                     GetUpdateRect(w, &rect, FALSE);
                     ValidateRect(w, nullptr);
                     PostMessageA(w, WM_USER, 0, 0);
+                    WindowFromDC(dc);
+                    GetPixelFormat(dc);
                 }
             });
         }
