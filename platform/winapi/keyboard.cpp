@@ -6,12 +6,22 @@
 // VK_NUMPAD9 and VK_DECIMAL (whether the layout's keypad has a point or a
 // comma) and type their characters; with the lock off, or Shift held, they
 // are the navigation keys and type nothing.
+//
+// The punctuation keys of the main block get their codes as Windows' own
+// layout for the language gives them: on the German layout by the key's
+// place (ü is VK_OEM_1, ö VK_OEM_3, ...); elsewhere by the symbol as on the
+// US layout (';' is VK_OEM_1 wherever it lies), and a key whose symbol has no
+// code there (a national letter, a dead key, the 102nd key) gets the code of
+// the key at its place on the US keyboard. So every key of the main block
+// gives its key messages.
 #include "winapi_internal.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace winapi {
 
@@ -25,19 +35,143 @@ bool is_keypad_digit(KeySym sym) {
     return (sym >= XK_KP_0 && sym <= XK_KP_9) || sym == XK_KP_Decimal || sym == XK_KP_Separator;
 }
 
+// The lock that guards what this file learns of the keyboard's mapping; any
+// thread that handles X events may ask.
+std::mutex keyboard_lock;
+
+// The layout of each keyboard group as the name of its symbols ("de" for a
+// German keyboard, whatever its variant), read from the server when first
+// needed after a change of mapping.
+struct Layouts {
+    bool known = false;
+    std::string group[XkbNumKbdGroups];
+};
+Layouts layouts; // under keyboard_lock
+
+// The keyboard's symbols are named as the files they come from: the base,
+// then one layout for each group (":2" and up after all but the first), then
+// the files of the options, as in "pc+us+de:2+inet(evdev)+level3(ralt_switch)".
+void read_layouts(Display *display, Layouts &out) {
+    for (std::string &g : out.group)
+        g.clear();
+    XkbDescPtr keyboard = XkbAllocKeyboard();
+    if (!keyboard)
+        return;
+    keyboard->device_spec = XkbUseCoreKbd;
+    std::string symbols;
+    if (XkbGetNames(display, XkbSymbolsNameMask, keyboard) == Success && keyboard->names &&
+        keyboard->names->symbols) {
+        if (char *name = XGetAtomName(display, keyboard->names->symbols)) {
+            symbols = name;
+            XFree(name);
+        }
+    }
+    XkbFreeKeyboard(keyboard, 0, True);
+    // Files of the base and of options, which are no layout of a group.
+    static const char *const not_layouts[] = {
+        "pc",       "inet",     "evdev",  "level3",  "level5",    "group",
+        "ctrl",     "compose",  "altwin", "capslock", "keypad",   "kpdl",
+        "srvr_ctrl", "terminate", "eurosign", "nbsp",  "shift",    "japan",
+    };
+    size_t at = 0;
+    while (at <= symbols.size()) {
+        size_t end = symbols.find_first_of("+|", at);
+        if (end == std::string::npos)
+            end = symbols.size();
+        std::string part = symbols.substr(at, end - at);
+        at = end + 1;
+        int group = 1;
+        size_t colon = part.find(':');
+        if (colon != std::string::npos) {
+            group = std::atoi(part.c_str() + colon + 1);
+            part.erase(colon);
+        }
+        size_t variant = part.find('(');
+        if (variant != std::string::npos)
+            part.erase(variant);
+        size_t folder = part.rfind('/');
+        if (folder != std::string::npos)
+            part.erase(0, folder + 1);
+        if (part.empty() || group < 1 || group > XkbNumKbdGroups)
+            continue;
+        bool option = false;
+        for (const char *name : not_layouts)
+            option = option || part == name;
+        if (!option && out.group[group - 1].empty())
+            out.group[group - 1] = part;
+    }
+}
+
+// Whether the layout of the event's group is the German one.
+bool german_layout(const XKeyEvent &event) {
+    unsigned group = XkbGroupForCoreState(event.state);
+    std::lock_guard<std::mutex> guard(keyboard_lock);
+    if (!layouts.known) {
+        read_layouts(event.display, layouts);
+        layouts.known = true;
+    }
+    return group < XkbNumKbdGroups && layouts.group[group] == "de";
+}
+
+// A symbol of the key in the event's group, or in the first group for a key
+// that has none there.
+KeySym key_symbol(const XKeyEvent &event, int level) {
+    int group = static_cast<int>(XkbGroupForCoreState(event.state));
+    KeySym sym = XkbKeycodeToKeysym(event.display, static_cast<KeyCode>(event.keycode), group, level);
+    if (sym == NoSymbol && group)
+        sym = XkbKeycodeToKeysym(event.display, static_cast<KeyCode>(event.keycode), 0, level);
+    return sym;
+}
+
 // The symbol that decides the key: the first one of the key, but for the
 // keypad's digit keys, whose second symbol counts while Num Lock is on and
 // Shift is up.
 KeySym deciding_symbol(XKeyEvent &event) {
-    KeySym sym = XLookupKeysym(&event, 0);
+    KeySym sym = key_symbol(event, 0);
     if (!is_keypad_navigation(sym))
         return sym;
-    KeySym digit = XLookupKeysym(&event, 1);
+    KeySym digit = key_symbol(event, 1);
     if (!is_keypad_digit(digit))
         return sym;
     unsigned num_lock = XkbKeysymToModifiers(event.display, XK_Num_Lock);
     bool locked = num_lock && (event.state & num_lock);
     return locked && !(event.state & ShiftMask) ? digit : sym;
+}
+
+struct PlaceCode {
+    unsigned scan;
+    int vk;
+};
+
+// The punctuation keys of Windows' German layout, by their place.
+const PlaceCode german_places[] = {
+    {0x0C, VK_OEM_4},      {0x0D, VK_OEM_6},     {0x1A, VK_OEM_1},      {0x1B, VK_OEM_PLUS},
+    {0x27, VK_OEM_3},      {0x28, VK_OEM_7},     {0x29, VK_OEM_5},      {0x2B, VK_OEM_2},
+    {0x33, VK_OEM_COMMA},  {0x34, VK_OEM_PERIOD}, {0x35, VK_OEM_MINUS}, {0x56, VK_OEM_102},
+};
+
+// The keys of the US keyboard's main block, by their place: what a key gets
+// when its symbol tells nothing.
+const PlaceCode us_places[] = {
+    {0x02, '1'},          {0x03, '2'},          {0x04, '3'},           {0x05, '4'},
+    {0x06, '5'},          {0x07, '6'},          {0x08, '7'},           {0x09, '8'},
+    {0x0A, '9'},          {0x0B, '0'},          {0x0C, VK_OEM_MINUS},  {0x0D, VK_OEM_PLUS},
+    {0x10, 'Q'},          {0x11, 'W'},          {0x12, 'E'},           {0x13, 'R'},
+    {0x14, 'T'},          {0x15, 'Y'},          {0x16, 'U'},           {0x17, 'I'},
+    {0x18, 'O'},          {0x19, 'P'},          {0x1A, VK_OEM_4},      {0x1B, VK_OEM_6},
+    {0x1E, 'A'},          {0x1F, 'S'},          {0x20, 'D'},           {0x21, 'F'},
+    {0x22, 'G'},          {0x23, 'H'},          {0x24, 'J'},           {0x25, 'K'},
+    {0x26, 'L'},          {0x27, VK_OEM_1},     {0x28, VK_OEM_7},      {0x29, VK_OEM_3},
+    {0x2B, VK_OEM_5},     {0x2C, 'Z'},          {0x2D, 'X'},           {0x2E, 'C'},
+    {0x2F, 'V'},          {0x30, 'B'},          {0x31, 'N'},           {0x32, 'M'},
+    {0x33, VK_OEM_COMMA}, {0x34, VK_OEM_PERIOD}, {0x35, VK_OEM_2},     {0x56, VK_OEM_102},
+};
+
+template <size_t N> int code_at(const PlaceCode (&table)[N], unsigned scan) {
+    for (const PlaceCode &p : table)
+        if (p.scan == scan)
+            return p.vk;
+    return 0;
 }
 
 } // namespace
@@ -86,12 +220,6 @@ int virtual_key_for(XKeyEvent &event, bool *extended) {
         {XK_KP_Decimal, VK_DECIMAL, false}, {XK_KP_Separator, VK_DECIMAL, false},
         {XK_KP_Divide, VK_DIVIDE, true},
         {XK_Num_Lock, VK_NUMLOCK, true},  {XK_Scroll_Lock, VK_SCROLL, false},
-        {XK_semicolon, VK_OEM_1, false},  {XK_equal, VK_OEM_PLUS, false},
-        {XK_comma, VK_OEM_COMMA, false},  {XK_minus, VK_OEM_MINUS, false},
-        {XK_period, VK_OEM_PERIOD, false}, {XK_slash, VK_OEM_2, false},
-        {XK_grave, VK_OEM_3, false},      {XK_bracketleft, VK_OEM_4, false},
-        {XK_backslash, VK_OEM_5, false},  {XK_bracketright, VK_OEM_6, false},
-        {XK_apostrophe, VK_OEM_7, false},
     };
     for (const Entry &e : table) {
         if (e.sym == sym) {
@@ -99,7 +227,26 @@ int virtual_key_for(XKeyEvent &event, bool *extended) {
             return e.vk;
         }
     }
-    return 0;
+
+    // The punctuation keys and whatever else the main block holds.
+    unsigned scan = (event.keycode - 8u) & 0xFFu;
+    if (german_layout(event)) {
+        if (int vk = code_at(german_places, scan))
+            return vk;
+    } else {
+        static const Entry punctuation[] = {
+            {XK_semicolon, VK_OEM_1, false},  {XK_equal, VK_OEM_PLUS, false},
+            {XK_comma, VK_OEM_COMMA, false},  {XK_minus, VK_OEM_MINUS, false},
+            {XK_period, VK_OEM_PERIOD, false}, {XK_slash, VK_OEM_2, false},
+            {XK_grave, VK_OEM_3, false},      {XK_bracketleft, VK_OEM_4, false},
+            {XK_backslash, VK_OEM_5, false},  {XK_bracketright, VK_OEM_6, false},
+            {XK_apostrophe, VK_OEM_7, false},
+        };
+        for (const Entry &e : punctuation)
+            if (e.sym == sym)
+                return e.vk;
+    }
+    return code_at(us_places, scan);
 }
 
 unsigned scan_code_for(unsigned keycode, int vk, bool extended) {
@@ -127,7 +274,7 @@ unsigned scan_code_for(unsigned keycode, int vk, bool extended) {
 }
 
 bool is_altgr(XKeyEvent &event) {
-    return XLookupKeysym(&event, 0) == XK_ISO_Level3_Shift;
+    return key_symbol(event, 0) == XK_ISO_Level3_Shift;
 }
 
 namespace {
@@ -139,20 +286,20 @@ struct ModifierMasks {
     unsigned alt = Mod1Mask;
     unsigned altgr = 0;
 };
-std::mutex modifier_lock; // any thread that handles X events may ask
-ModifierMasks modifier_masks;
+ModifierMasks modifier_masks; // under keyboard_lock
 
 } // namespace
 
 void keyboard_mapping_changed() {
-    std::lock_guard<std::mutex> guard(modifier_lock);
+    std::lock_guard<std::mutex> guard(keyboard_lock);
     modifier_masks.known = false;
+    layouts.known = false;
 }
 
 unsigned windows_modifiers(Display *display, unsigned x_state) {
     ModifierMasks masks;
     {
-        std::lock_guard<std::mutex> guard(modifier_lock);
+        std::lock_guard<std::mutex> guard(keyboard_lock);
         if (!modifier_masks.known) {
             unsigned alt =
                 XkbKeysymToModifiers(display, XK_Alt_L) | XkbKeysymToModifiers(display, XK_Alt_R);

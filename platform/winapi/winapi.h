@@ -279,6 +279,7 @@ enum : int {
     VK_OEM_5 = 0xDC,
     VK_OEM_6 = 0xDD,
     VK_OEM_7 = 0xDE,
+    VK_OEM_102 = 0xE2,
 };
 
 // Window styles.

@@ -175,7 +175,10 @@ std::string describe(UINT message, WPARAM wParam, LPARAM lParam, bool shift, boo
                                                   : "SYSCHAR";
     char text[96];
     if (message == WM_CHAR || message == WM_SYSCHAR) {
-        std::snprintf(text, sizeof text, "%s '%c'", name, static_cast<char>(wParam));
+        if (wParam > 0x20 && wParam < 0x7F)
+            std::snprintf(text, sizeof text, "%s '%c'", name, static_cast<char>(wParam));
+        else
+            std::snprintf(text, sizeof text, "%s %#x", name, static_cast<unsigned>(wParam));
         return text;
     }
     DWORD b = static_cast<DWORD>(lParam);
@@ -196,10 +199,11 @@ bool is_key_or_character(UINT message) {
            message == WM_SYSKEYUP || message == WM_CHAR || message == WM_SYSCHAR;
 }
 
-// What Windows puts in key messages, key by key and on two layouts: scan
+// What Windows puts in key messages, key by key and on several layouts: scan
 // codes (those of the extended keys with the extended bit), the context bit
 // of Alt, the state of a modifier key during its own messages, the keypad's
-// comma, Alt with a keypad digit, and AltGr as Control and Alt together.
+// comma, Alt with a keypad digit, AltGr as Control and Alt together, and the
+// codes and characters of the punctuation and national keys.
 TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
     harness::Desktop desktop(server());
     Shown s = show(desktop, "key parameters");
@@ -224,7 +228,11 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
     auto sys_up = [](int vk, unsigned scan, bool e, bool c, const char *held) {
         return Expected{WM_SYSKEYUP, vk, scan, e, c, held};
     };
-    auto typed = [](char c) { return Expected{WM_CHAR, static_cast<unsigned char>(c)}; };
+    auto typed = [](int c) { return Expected{WM_CHAR, c}; };
+    // A key of the main block that types a character: down, the character, up.
+    auto key = [&](int vk, unsigned scan, int c) {
+        return std::vector<Expected>{down(vk, scan), typed(c), up(vk, scan)};
+    };
     const std::vector<Expected> altgr_down = {down(VK_CONTROL, 0x1D, false, "C"),
                                               down(VK_MENU, 0x38, ext, "CA")};
     const std::vector<Expected> altgr_up = {up(VK_MENU, 0x38, ext, "C"), up(VK_CONTROL, 0x1D)};
@@ -235,10 +243,10 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
         return all;
     };
     struct Case {
-        const char *layout;
+        const char *layout; // and its setxkbmap options after it, if any
         bool num_lock;
         std::vector<std::string> modifiers;
-        const char *key;
+        const char *keys; // one after another, with the modifiers held around each
         std::vector<Expected> messages; // every key and character message, in order
     } cases[] = {
         {"us", false, {}, "Right", {down(VK_RIGHT, 0x4D, ext), up(VK_RIGHT, 0x4D, ext)}},
@@ -276,21 +284,59 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
         {"de", false, {"ISO_Level3_Shift"}, "q",
          joined({altgr_down, {down('Q', 0x10, false, "CA"), typed('@'), up('Q', 0x10, false, "CA")},
                  altgr_up})},
+        // The punctuation keys: on the US layout by their symbols, the 102nd
+        // key VK_OEM_102; on the German one by their places.
+        {"us", false, {}, "semicolon", key(VK_OEM_1, 0x27, ';')},
+        {"us", false, {}, "apostrophe", key(VK_OEM_7, 0x28, '\'')},
+        {"us", false, {}, "bracketright", key(VK_OEM_6, 0x1B, ']')},
+        {"us", false, {}, "less", key(VK_OEM_102, 0x56, '<')},
+        {"de", false, {}, "ssharp", key(VK_OEM_4, 0x0C, 0xDF)},
+        {"de", false, {}, "udiaeresis", key(VK_OEM_1, 0x1A, 0xFC)},
+        {"de", false, {}, "plus", key(VK_OEM_PLUS, 0x1B, '+')},
+        {"de", false, {}, "odiaeresis", key(VK_OEM_3, 0x27, 0xF6)},
+        {"de", false, {}, "adiaeresis", key(VK_OEM_7, 0x28, 0xE4)},
+        {"de", false, {}, "numbersign", key(VK_OEM_2, 0x2B, '#')},
+        {"de", false, {}, "less", key(VK_OEM_102, 0x56, '<')},
+        {"de", false, {}, "comma", key(VK_OEM_COMMA, 0x33, ',')},
+        {"de", false, {}, "period", key(VK_OEM_PERIOD, 0x34, '.')},
+        {"de", false, {}, "minus", key(VK_OEM_MINUS, 0x35, '-')},
+        {"de", false, {}, "z y", joined({key('Z', 0x15, 'z'), key('Y', 0x2C, 'y')})},
+        // Elsewhere a key whose symbol has no code gets the US keyboard's
+        // code for its place.
+        {"ru", false, {}, "Cyrillic_ef Cyrillic_zhe",
+         {down('A', 0x1E), up('A', 0x1E), down(VK_OEM_1, 0x27), up(VK_OEM_1, 0x27)}},
+    };
+    auto words = [](const std::string &text) {
+        std::vector<std::string> out;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find(' ', at);
+            if (end == std::string::npos)
+                end = text.size();
+            if (end > at)
+                out.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return out;
     };
     std::string layout = "us";
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " on the " + c.layout + " layout with " +
+        SCOPED_TRACE(std::string(c.keys) + " on the " + c.layout + " layout with " +
                      std::to_string(c.modifiers.size()) + " modifiers, Num Lock " +
                      (c.num_lock ? "on" : "off"));
         if (layout != c.layout) {
-            desktop.keyboard_layout(c.layout);
+            std::vector<std::string> options = words(c.layout);
+            std::string name = options.front();
+            options.erase(options.begin());
+            desktop.keyboard_layout(name, options);
             layout = c.layout;
         }
         if (c.num_lock)
             desktop.key("Num_Lock");
         pump_until([] { return false; }, 0.1);
         clear_received();
-        desktop.key(c.key, c.modifiers);
+        for (const std::string &k : words(c.keys))
+            desktop.key(k, c.modifiers);
         auto seen = [] {
             std::vector<std::string> out;
             for (const Received &r : received())
@@ -317,6 +363,8 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
         if (c.num_lock)
             desktop.key("Num_Lock");
     }
+    // The tests after this one type on the server's first layout.
+    desktop.keyboard_layout("us");
     DestroyWindow(s.window);
 }
 
