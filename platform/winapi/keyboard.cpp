@@ -273,6 +273,26 @@ unsigned scan_code_for(unsigned keycode, int vk, bool extended) {
     return 0;
 }
 
+unsigned x_state_after(XKeyEvent &event, bool press) {
+    KeySym sym = key_symbol(event, 0);
+    switch (sym) {
+    case XK_Shift_L:
+    case XK_Shift_R:
+    case XK_Control_L:
+    case XK_Control_R:
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+    case XK_ISO_Level3_Shift:
+        break;
+    default:
+        return event.state;
+    }
+    unsigned mask = XkbKeysymToModifiers(event.display, sym);
+    return press ? (event.state | mask) : (event.state & ~mask);
+}
+
 bool is_altgr(XKeyEvent &event) {
     return key_symbol(event, 0) == XK_ISO_Level3_Shift;
 }
@@ -320,7 +340,37 @@ unsigned windows_modifiers(Display *display, unsigned x_state) {
     return state;
 }
 
-int typed_character(XKeyEvent &event, int vk) {
+namespace {
+
+// The X key that gives a key message's virtual key, for reading what it
+// types: the key at the scan code's place when that gives the virtual key
+// (the X code of a key of the main block, the function keys or the keypad
+// is the PC keyboard's code plus 8), else any key that gives it, the
+// extended bit as asked first; 0 when no key does.
+unsigned keycode_for(Display *display, int vk, unsigned scan, bool extended, unsigned x_state) {
+    XKeyEvent e{};
+    e.type = KeyPress;
+    e.display = display;
+    e.state = x_state;
+    auto gives = [&](unsigned code, bool with_extended) {
+        e.keycode = code;
+        bool is_extended = false;
+        return virtual_key_for(e, &is_extended) == vk && is_extended == with_extended;
+    };
+    if (!extended && scan && gives(scan + 8u, false))
+        return scan + 8u;
+    int low = 0, high = 0;
+    XDisplayKeycodes(display, &low, &high);
+    for (bool with_extended : {extended, !extended})
+        for (int code = low; code <= high; ++code)
+            if (gives(static_cast<unsigned>(code), with_extended))
+                return static_cast<unsigned>(code);
+    return 0;
+}
+
+} // namespace
+
+int typed_character(Display *display, int vk, unsigned scan, bool extended, unsigned x_state) {
     switch (vk) {
     // Keys that move or edit, on the keypad or off it, type nothing; X would
     // give Delete the character 127 and a shifted keypad key its digit.
@@ -338,16 +388,23 @@ int typed_character(XKeyEvent &event, int vk) {
         return -1;
     case VK_BACK:
         // Control with Backspace types the delete character.
-        return (event.state & ControlMask) ? 127 : 8;
+        return (x_state & ControlMask) ? 127 : 8;
     default:
         break;
     }
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) {
         // With Alt held the keypad's digits type no character of their own.
-        if (windows_modifiers(event.display, event.state) & Mod1Mask)
+        if (windows_modifiers(display, x_state) & Mod1Mask)
             return -1;
         return '0' + (vk - VK_NUMPAD0);
     }
+    XKeyEvent event{};
+    event.type = KeyPress;
+    event.display = display;
+    event.state = x_state;
+    event.keycode = keycode_for(display, vk, scan, extended, x_state);
+    if (!event.keycode)
+        return -1;
     char text[8] = {};
     KeySym sym = NoSymbol;
     if (XLookupString(&event, text, sizeof text, &sym, nullptr) < 1)

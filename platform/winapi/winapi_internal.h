@@ -125,9 +125,8 @@ struct ContextRecord {
 // One queued message and the input state at the moment it was made.
 struct QueuedMessage {
     MSG msg{};
-    unsigned x_state = 0;   // X modifier and button state of input messages
+    unsigned x_state = 0;   // X modifier and button state of input messages (after a key)
     unsigned key_state = 0; // the same as Windows counts it (windows_modifiers)
-    unsigned x_keycode = 0; // the X key of a key message
     bool input = false;
 };
 
@@ -151,7 +150,6 @@ struct ThreadQueue {
     // TranslateMessage and GetKeyState see.
     unsigned current_x_state = 0;
     unsigned current_key_state = 0;
-    unsigned current_x_keycode = 0; // 0 unless that message came from a key
     DWORD last_message_time = 0;
 };
 // The calling thread's queue, made on first use; shared_thread_queue() is the
@@ -218,11 +216,16 @@ bool is_altgr(XKeyEvent &event);
 // modifier Alt sets), AltGr's modifier for Control and Alt together; lock
 // and button bits as they are.
 unsigned windows_modifiers(Display *display, unsigned x_state);
+// The event's X state once its key has gone down (press) or up: a modifier
+// key that is held (Shift, Control, Alt, AltGr) adds or takes away its
+// modifier; other keys, the locks among them, leave the state as it is.
+unsigned x_state_after(XKeyEvent &event, bool press);
 // Forgets what windows_modifiers learnt of the keyboard's mapping.
 void keyboard_mapping_changed();
-// The character that the key types with the event's modifiers and lock
-// state, given its virtual-key code; -1 for a key that types none.
-int typed_character(XKeyEvent &event, int vk);
+// The character that the key of a key message (its virtual key and scan
+// code, with the extended bit) types with the X state's modifiers and lock
+// state; -1 for a key that types none.
+int typed_character(Display *display, int vk, unsigned scan, bool extended, unsigned x_state);
 
 } // namespace winapi
 

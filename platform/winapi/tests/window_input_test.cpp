@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -364,6 +367,73 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
             desktop.key("Num_Lock");
     }
     // The tests after this one type on the server's first layout.
+    desktop.keyboard_layout("us");
+    DestroyWindow(s.window);
+}
+
+// A key held down through XTest for a scope, released however the scope
+// ends (a key left down repeats into later tests).
+struct HeldKey {
+    harness::Desktop &desktop;
+    std::string name;
+    HeldKey(harness::Desktop &d, std::string key) : desktop(d), name(std::move(key)) {
+        desktop.key_down(name);
+    }
+    ~HeldKey() { desktop.key_up(name); }
+};
+
+// TranslateMessage types what the message's own key types (its virtual key
+// and scan code, with the extended bit) with the key state of the last input
+// message taken: a key-down message posted by the program, not only one that
+// came from the keyboard.
+TEST(KeyboardTest, PostedKeyDownTypesItsOwnKeysCharacter) {
+    harness::Desktop desktop(server());
+    Shown s = show(desktop, "posted keys");
+    const LPARAM extended = static_cast<LPARAM>(extended_bit);
+    struct Case {
+        const char *layout;
+        const char *held; // a key down meanwhile, or none
+        int vk;
+        LPARAM bits;
+        std::vector<WPARAM> characters;
+    } cases[] = {
+        {"us", nullptr, 'A', 0x001E0001, {'a'}},
+        {"us", "Shift_L", 'A', 0x001E0001, {'A'}},
+        {"us", nullptr, 'A', 0, {'a'}}, // no scan code: the key of the virtual key
+        {"us", nullptr, '5', 0x00060001, {'5'}},
+        {"us", nullptr, VK_RETURN, extended | 0x001C0001, {'\r'}},
+        {"us", nullptr, VK_DIVIDE, extended | 0x00350001, {'/'}},
+        {"us", nullptr, VK_LEFT, extended | 0x004B0001, {}},
+        {"us", nullptr, VK_OEM_102, 0x00560001, {'<'}},
+        {"de", nullptr, VK_OEM_1, 0x001A0001, {0xFC}},
+        {"de", "ISO_Level3_Shift", 'Q', 0x00100001, {'@'}},
+    };
+    std::string layout = "us";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("key ") + std::to_string(c.vk) + " on the " + c.layout +
+                     " layout" + (c.held ? std::string(" with ") + c.held + " down" : ""));
+        if (layout != c.layout) {
+            desktop.keyboard_layout(c.layout);
+            layout = c.layout;
+        }
+        std::unique_ptr<HeldKey> held;
+        if (c.held) {
+            held = std::make_unique<HeldKey>(desktop, c.held);
+            ASSERT_TRUE(pump_until([] { return has(WM_KEYDOWN); }));
+        }
+        clear_received();
+        ASSERT_TRUE(PostMessageA(s.window, WM_KEYDOWN, static_cast<WPARAM>(c.vk), c.bits));
+        ASSERT_TRUE(PostMessageA(s.window, WM_USER, 0, 0));
+        ASSERT_TRUE(pump_until([] { return has(WM_USER); }));
+        std::vector<WPARAM> typed;
+        for (const Received &r : received_of(WM_CHAR)) {
+            typed.push_back(r.wParam);
+            EXPECT_EQ(r.lParam, c.bits) << "the character carries its key's bits";
+        }
+        EXPECT_EQ(typed, c.characters);
+        held.reset();
+        pump_until([] { return false; }, 0.1);
+    }
     desktop.keyboard_layout("us");
     DestroyWindow(s.window);
 }
