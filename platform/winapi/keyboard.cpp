@@ -14,11 +14,18 @@
 // code there (a national letter, a dead key, the 102nd key) gets the code of
 // the key at its place on the US keyboard. So every key of the main block
 // gives its key messages.
+//
+// Dead keys compose as on Windows: the dead key gives its accent as a dead
+// character, and the next key that types gives the character the two make
+// (from the X locales' compose data), the accent alone for a space, or the
+// accent and its own character when the two do not combine.
 #include "winapi_internal.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon-compose.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -368,9 +375,44 @@ unsigned keycode_for(Display *display, int vk, unsigned scan, bool extended, uns
     return 0;
 }
 
-} // namespace
+// What a key types with the X state's modifiers and lock state: a character
+// (Latin-1, as XLookupString gives it) with the symbol it comes from, or the
+// accent of a dead key.
+struct Typed {
+    int character = -1; // -1: none
+    KeySym symbol = NoSymbol;
+    bool dead = false;
+};
 
-int typed_character(Display *display, int vk, unsigned scan, bool extended, unsigned x_state) {
+bool is_dead_key(KeySym sym) { return sym >= XK_dead_grave && sym <= XK_dead_longsolidusoverlay; }
+
+// The accent that a dead key types by itself, as Windows types it: the
+// spacing accent of Latin-1, -1 for a dead key whose accent lies beyond it.
+int accent_of(KeySym dead) {
+    switch (dead) {
+    case XK_dead_grave:
+        return 0x60;
+    case XK_dead_acute:
+        return 0xB4;
+    case XK_dead_circumflex:
+        return 0x5E;
+    case XK_dead_tilde:
+        return 0x7E;
+    case XK_dead_macron:
+        return 0xAF;
+    case XK_dead_diaeresis:
+        return 0xA8;
+    case XK_dead_abovering:
+        return 0xB0;
+    case XK_dead_cedilla:
+        return 0xB8;
+    default:
+        return -1;
+    }
+}
+
+Typed typed_by(Display *display, int vk, unsigned scan, bool extended, unsigned x_state) {
+    Typed t;
     switch (vk) {
     // Keys that move or edit, on the keypad or off it, type nothing; X would
     // give Delete the character 127 and a shifted keypad key its digit.
@@ -385,18 +427,19 @@ int typed_character(Display *display, int vk, unsigned scan, bool extended, unsi
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-        return -1;
+        return t;
     case VK_BACK:
         // Control with Backspace types the delete character.
-        return (x_state & ControlMask) ? 127 : 8;
+        t.character = (x_state & ControlMask) ? 127 : 8;
+        return t;
     default:
         break;
     }
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) {
         // With Alt held the keypad's digits type no character of their own.
-        if (windows_modifiers(display, x_state) & Mod1Mask)
-            return -1;
-        return '0' + (vk - VK_NUMPAD0);
+        if (!(windows_modifiers(display, x_state) & Mod1Mask))
+            t.character = '0' + (vk - VK_NUMPAD0);
+        return t;
     }
     XKeyEvent event{};
     event.type = KeyPress;
@@ -404,12 +447,155 @@ int typed_character(Display *display, int vk, unsigned scan, bool extended, unsi
     event.state = x_state;
     event.keycode = keycode_for(display, vk, scan, extended, x_state);
     if (!event.keycode)
-        return -1;
+        return t;
     char text[8] = {};
     KeySym sym = NoSymbol;
-    if (XLookupString(&event, text, sizeof text, &sym, nullptr) < 1)
-        return -1;
-    return static_cast<unsigned char>(text[0]);
+    int length = XLookupString(&event, text, sizeof text, &sym, nullptr);
+    if (is_dead_key(sym)) {
+        t.dead = true;
+        t.symbol = sym;
+        t.character = accent_of(sym);
+    } else if (length > 0) {
+        t.symbol = sym;
+        t.character = static_cast<unsigned char>(text[0]);
+    }
+    return t;
+}
+
+// Compositions come from the compose data of the X locales through
+// libxkbcommon, read when a key first follows a dead key. The locale is the
+// user's (LC_ALL, LC_CTYPE or LANG, as X reads it); for C, POSIX or none a
+// UTF-8 locale's data. Without any data nothing composes.
+struct Composer {
+    bool tried = false;
+    xkb_context *context = nullptr;
+    xkb_compose_table *table = nullptr;
+    xkb_compose_state *state = nullptr;
+};
+std::mutex compose_lock; // any thread may translate keys
+Composer composer;       // under compose_lock; kept for the run
+
+std::string user_locale() {
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return value;
+    }
+    return "";
+}
+
+void load_compose_data(Composer &c) {
+    c.tried = true;
+    c.context = xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES);
+    if (!c.context)
+        return;
+    // A locale without data is no fault of the program's: it says nothing.
+    xkb_context_set_log_level(c.context, XKB_LOG_LEVEL_CRITICAL);
+    const std::string fallback = "en_US.UTF-8";
+    std::string locale = user_locale();
+    if (locale.empty() || locale == "C" || locale == "POSIX")
+        locale = fallback;
+    c.table = xkb_compose_table_new_from_locale(c.context, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (!c.table && locale != fallback)
+        c.table = xkb_compose_table_new_from_locale(c.context, fallback.c_str(),
+                                                    XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (c.table)
+        c.state = xkb_compose_state_new(c.table, XKB_COMPOSE_STATE_NO_FLAGS);
+}
+
+// The one code point of a short UTF-8 text; 0 for none or more than one.
+std::uint32_t only_code_point(const char *text) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+    std::uint32_t c = 0;
+    int more = 0;
+    if (*p < 0x80) {
+        c = *p;
+    } else if ((*p & 0xE0) == 0xC0) {
+        c = *p & 0x1Fu;
+        more = 1;
+    } else if ((*p & 0xF0) == 0xE0) {
+        c = *p & 0x0Fu;
+        more = 2;
+    } else if ((*p & 0xF8) == 0xF0) {
+        c = *p & 0x07u;
+        more = 3;
+    } else {
+        return 0;
+    }
+    ++p;
+    for (; more > 0; --more, ++p) {
+        if ((*p & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (*p & 0x3Fu);
+    }
+    return *p ? 0 : c;
+}
+
+// The character that a dead key and the symbol after it compose to; 0 when
+// they do not combine.
+std::uint32_t composed(KeySym dead, KeySym symbol) {
+    std::lock_guard<std::mutex> guard(compose_lock);
+    if (!composer.tried)
+        load_compose_data(composer);
+    xkb_compose_state *s = composer.state;
+    if (!s)
+        return 0;
+    xkb_compose_state_reset(s);
+    xkb_compose_state_feed(s, static_cast<xkb_keysym_t>(dead));
+    if (xkb_compose_state_get_status(s) != XKB_COMPOSE_COMPOSING)
+        return 0;
+    xkb_compose_state_feed(s, static_cast<xkb_keysym_t>(symbol));
+    std::uint32_t c = 0;
+    if (xkb_compose_state_get_status(s) == XKB_COMPOSE_COMPOSED) {
+        c = xkb_keysym_to_utf32(xkb_compose_state_get_one_sym(s));
+        if (!c) {
+            char text[16] = {};
+            if (xkb_compose_state_get_utf8(s, text, sizeof text) > 0)
+                c = only_code_point(text);
+        }
+    }
+    xkb_compose_state_reset(s);
+    return c;
+}
+
+} // namespace
+
+KeyCharacters key_characters(Display *display, int vk, unsigned scan, bool extended,
+                             unsigned x_state, KeySym &dead_key) {
+    KeyCharacters out;
+    Typed t = typed_by(display, vk, scan, extended, x_state);
+    if (!t.dead && t.character < 0)
+        return out; // a key that types nothing leaves a dead key waiting
+    KeySym dead = dead_key;
+    dead_key = NoSymbol;
+    if (!dead) {
+        if (t.dead) {
+            dead_key = t.symbol;
+            out.dead_character = t.character;
+        } else {
+            out.characters[0] = t.character;
+        }
+        return out;
+    }
+    // The key after a dead key. A space types the accent alone (X's data
+    // would make an apostrophe of some); a character that combines with the
+    // accent into one of Latin-1 types that; any other key, another dead key
+    // among them, types the accent and then its own character.
+    const int accent = accent_of(dead);
+    if (t.symbol == XK_space) {
+        out.characters[0] = accent;
+        return out;
+    }
+    if (!t.dead && t.character >= 0x20 && t.character != 0x7F) {
+        std::uint32_t c = composed(dead, t.symbol);
+        if (c && c <= 0xFF) {
+            out.characters[0] = static_cast<int>(c);
+            return out;
+        }
+    }
+    out.characters[0] = accent;
+    out.characters[1] = t.character;
+    return out;
 }
 
 } // namespace winapi

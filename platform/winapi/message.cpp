@@ -575,22 +575,34 @@ BOOL WINAPI TranslateMessage(const MSG *msg) {
     ThreadQueue &q = thread_queue();
     // The message's own key, with the key state as of the last input message
     // taken (as GetKeyState reads it): a key message that the program posted
-    // types as one from the keyboard.
+    // types as one from the keyboard. A dead key waits in the queue for the
+    // next key down that types.
     const DWORD bits = static_cast<DWORD>(msg->lParam);
-    int character = typed_character(display(), static_cast<int>(msg->wParam), (bits >> 16) & 0xFFu,
-                                    (bits & (1u << 24)) != 0, q.current_x_state);
-    if (character < 0)
+    KeyCharacters typed = key_characters(display(), static_cast<int>(msg->wParam),
+                                         (bits >> 16) & 0xFFu, (bits & (1u << 24)) != 0,
+                                         q.current_x_state, q.dead_key);
+    const bool system = msg->message == WM_SYSKEYDOWN;
+    std::vector<QueuedMessage> made;
+    auto make = [&](UINT message, int character) {
+        if (character < 0)
+            return;
+        QueuedMessage m;
+        m.msg = *msg;
+        m.msg.message = message;
+        m.msg.wParam = static_cast<WPARAM>(character);
+        m.input = true;
+        m.x_state = q.current_x_state;
+        m.key_state = q.current_key_state;
+        made.push_back(m);
+    };
+    make(system ? WM_SYSDEADCHAR : WM_DEADCHAR, typed.dead_character);
+    for (int c : typed.characters)
+        make(system ? WM_SYSCHAR : WM_CHAR, c);
+    if (made.empty())
         return FALSE;
-    QueuedMessage m;
-    m.msg = *msg;
-    m.msg.message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    m.msg.wParam = static_cast<WPARAM>(character);
-    m.input = true;
-    m.x_state = q.current_x_state;
-    m.key_state = q.current_key_state;
-    // The character comes next, before any later input.
+    // The characters come next, in order, before any later input.
     std::lock_guard<std::mutex> guard(q.lock);
-    q.messages.push_front(m);
+    q.messages.insert(q.messages.begin(), made.begin(), made.end());
     return TRUE;
 }
 

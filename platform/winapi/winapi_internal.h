@@ -150,6 +150,9 @@ struct ThreadQueue {
     // TranslateMessage and GetKeyState see.
     unsigned current_x_state = 0;
     unsigned current_key_state = 0;
+    // A dead key typed and not yet followed by a character (its X symbol),
+    // as TranslateMessage left it; only the queue's own thread uses it.
+    KeySym dead_key = NoSymbol;
     DWORD last_message_time = 0;
 };
 // The calling thread's queue, made on first use; shared_thread_queue() is the
@@ -222,10 +225,17 @@ unsigned windows_modifiers(Display *display, unsigned x_state);
 unsigned x_state_after(XKeyEvent &event, bool press);
 // Forgets what windows_modifiers learnt of the keyboard's mapping.
 void keyboard_mapping_changed();
-// The character that the key of a key message (its virtual key and scan
-// code, with the extended bit) types with the X state's modifiers and lock
-// state; -1 for a key that types none.
-int typed_character(Display *display, int vk, unsigned scan, bool extended, unsigned x_state);
+// The character messages of a key-down message, as TranslateMessage makes
+// them: what its key (its virtual key and scan code, with the extended bit)
+// types with the X state's modifiers and lock state, after the dead key that
+// waits, if any (`dead_key`, the thread's: its X symbol, updated). Characters
+// are Latin-1 codes, -1 for none.
+struct KeyCharacters {
+    int dead_character = -1;        // the accent of a dead key that now waits
+    int characters[2] = {-1, -1};   // typed, in order
+};
+KeyCharacters key_characters(Display *display, int vk, unsigned scan, bool extended,
+                             unsigned x_state, KeySym &dead_key);
 
 } // namespace winapi
 

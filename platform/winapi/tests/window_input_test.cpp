@@ -175,9 +175,12 @@ std::string describe(UINT message, WPARAM wParam, LPARAM lParam, bool shift, boo
                        : message == WM_SYSKEYDOWN ? "SYSKEYDOWN"
                        : message == WM_SYSKEYUP   ? "SYSKEYUP"
                        : message == WM_CHAR       ? "CHAR"
-                                                  : "SYSCHAR";
+                       : message == WM_SYSCHAR    ? "SYSCHAR"
+                       : message == WM_DEADCHAR   ? "DEADCHAR"
+                                                  : "SYSDEADCHAR";
     char text[96];
-    if (message == WM_CHAR || message == WM_SYSCHAR) {
+    if (message == WM_CHAR || message == WM_SYSCHAR || message == WM_DEADCHAR ||
+        message == WM_SYSDEADCHAR) {
         if (wParam > 0x20 && wParam < 0x7F)
             std::snprintf(text, sizeof text, "%s '%c'", name, static_cast<char>(wParam));
         else
@@ -199,14 +202,16 @@ std::string describe(UINT message, WPARAM wParam, LPARAM lParam, bool shift, boo
 
 bool is_key_or_character(UINT message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
-           message == WM_SYSKEYUP || message == WM_CHAR || message == WM_SYSCHAR;
+           message == WM_SYSKEYUP || message == WM_CHAR || message == WM_SYSCHAR ||
+           message == WM_DEADCHAR || message == WM_SYSDEADCHAR;
 }
 
 // What Windows puts in key messages, key by key and on several layouts: scan
 // codes (those of the extended keys with the extended bit), the context bit
 // of Alt, the state of a modifier key during its own messages, the keypad's
-// comma, Alt with a keypad digit, AltGr as Control and Alt together, and the
-// codes and characters of the punctuation and national keys.
+// comma, Alt with a keypad digit, AltGr as Control and Alt together, the
+// codes and characters of the punctuation and national keys, and dead keys,
+// which wait for the next key to type.
 TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
     harness::Desktop desktop(server());
     Shown s = show(desktop, "key parameters");
@@ -232,6 +237,7 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
         return Expected{WM_SYSKEYUP, vk, scan, e, c, held};
     };
     auto typed = [](int c) { return Expected{WM_CHAR, c}; };
+    auto accent = [](int c) { return Expected{WM_DEADCHAR, c}; };
     // A key of the main block that types a character: down, the character, up.
     auto key = [&](int vk, unsigned scan, int c) {
         return std::vector<Expected>{down(vk, scan), typed(c), up(vk, scan)};
@@ -304,6 +310,36 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
         {"de", false, {}, "period", key(VK_OEM_PERIOD, 0x34, '.')},
         {"de", false, {}, "minus", key(VK_OEM_MINUS, 0x35, '-')},
         {"de", false, {}, "z y", joined({key('Z', 0x15, 'z'), key('Y', 0x2C, 'y')})},
+        // A dead key gives its accent as a dead character and types what it
+        // makes of the next character: the composed one, the accent itself
+        // before a space, and the accent and the character before one that
+        // does not combine (nor before another dead key, nor when the two
+        // make a character beyond Latin-1). A key that types nothing (Shift)
+        // leaves it waiting.
+        {"de", false, {}, "dead_acute u",
+         joined({{down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D)}, key('U', 0x16, 0xFA)})},
+        {"de", false, {}, "dead_circumflex u",
+         joined({{down(VK_OEM_5, 0x29), accent('^'), up(VK_OEM_5, 0x29)}, key('U', 0x16, 0xFB)})},
+        {"de", false, {}, "dead_acute y",
+         joined({{down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D)}, key('Y', 0x2C, 0xFD)})},
+        {"de", false, {}, "dead_acute U",
+         {down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D), down(VK_SHIFT, 0x2A, false, "S"),
+          down('U', 0x16, false, "S"), typed(0xDA), up('U', 0x16, false, "S"), up(VK_SHIFT, 0x2A)}},
+        {"de", false, {}, "dead_circumflex space",
+         joined({{down(VK_OEM_5, 0x29), accent('^'), up(VK_OEM_5, 0x29)},
+                 key(VK_SPACE, 0x39, '^')})},
+        {"de", false, {}, "dead_acute space",
+         joined({{down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D)},
+                 key(VK_SPACE, 0x39, 0xB4)})},
+        {"de", false, {}, "dead_acute x",
+         {down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D), down('X', 0x2D), typed(0xB4),
+          typed('x'), up('X', 0x2D)}},
+        {"de", false, {}, "dead_acute c",
+         {down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D), down('C', 0x2E), typed(0xB4),
+          typed('c'), up('C', 0x2E)}},
+        {"de", false, {}, "dead_acute dead_circumflex",
+         {down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D), down(VK_OEM_5, 0x29),
+          typed(0xB4), typed('^'), up(VK_OEM_5, 0x29)}},
         // Elsewhere a key whose symbol has no code gets the US keyboard's
         // code for its place.
         {"ru", false, {}, "Cyrillic_ef Cyrillic_zhe",
