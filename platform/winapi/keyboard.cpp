@@ -323,20 +323,25 @@ void keyboard_mapping_changed() {
     layouts.known = false;
 }
 
-unsigned windows_modifiers(Display *display, unsigned x_state) {
-    ModifierMasks masks;
-    {
-        std::lock_guard<std::mutex> guard(keyboard_lock);
-        if (!modifier_masks.known) {
-            unsigned alt =
-                XkbKeysymToModifiers(display, XK_Alt_L) | XkbKeysymToModifiers(display, XK_Alt_R);
-            modifier_masks.alt = alt ? alt : Mod1Mask;
-            modifier_masks.altgr =
-                XkbKeysymToModifiers(display, XK_ISO_Level3_Shift) & ~modifier_masks.alt;
-            modifier_masks.known = true;
-        }
-        masks = modifier_masks;
+namespace {
+
+ModifierMasks masks_of(Display *display) {
+    std::lock_guard<std::mutex> guard(keyboard_lock);
+    if (!modifier_masks.known) {
+        unsigned alt =
+            XkbKeysymToModifiers(display, XK_Alt_L) | XkbKeysymToModifiers(display, XK_Alt_R);
+        modifier_masks.alt = alt ? alt : Mod1Mask;
+        modifier_masks.altgr =
+            XkbKeysymToModifiers(display, XK_ISO_Level3_Shift) & ~modifier_masks.alt;
+        modifier_masks.known = true;
     }
+    return modifier_masks;
+}
+
+} // namespace
+
+unsigned windows_modifiers(Display *display, unsigned x_state) {
+    ModifierMasks masks = masks_of(display);
     const unsigned keep = ShiftMask | ControlMask | LockMask | Button1Mask | Button2Mask |
                           Button3Mask | Button4Mask | Button5Mask;
     unsigned state = x_state & keep;
@@ -428,24 +433,39 @@ Typed typed_by(Display *display, int vk, unsigned scan, bool extended, unsigned 
     case VK_RIGHT:
     case VK_DOWN:
         return t;
-    case VK_BACK:
-        // Control with Backspace types the delete character.
-        t.character = (x_state & ControlMask) ? 127 : 8;
-        return t;
     default:
         break;
-    }
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) {
-        // With Alt held the keypad's digits type no character of their own.
-        if (!(windows_modifiers(display, x_state) & Mod1Mask))
-            t.character = '0' + (vk - VK_NUMPAD0);
-        return t;
     }
     XKeyEvent event{};
     event.type = KeyPress;
     event.display = display;
     event.state = x_state;
     event.keycode = keycode_for(display, vk, scan, extended, x_state);
+    const unsigned windows = windows_modifiers(display, x_state);
+    if ((windows & (ControlMask | Mod1Mask)) == (ControlMask | Mod1Mask)) {
+        // Control and Alt together are AltGr, as AltGr is Control and Alt:
+        // the key types its AltGr character, or nothing when it has none
+        // (its kind of key has no level for AltGr's modifier).
+        ModifierMasks masks = masks_of(display);
+        if (!masks.altgr || !event.keycode)
+            return t;
+        event.state = (x_state & ~(ControlMask | masks.alt)) | masks.altgr;
+        unsigned consumed = 0;
+        KeySym sym = NoSymbol;
+        if (!XkbLookupKeySym(display, static_cast<KeyCode>(event.keycode), event.state, &consumed,
+                             &sym) ||
+            !(consumed & masks.altgr))
+            return t;
+    } else if (vk == VK_BACK) {
+        // Control with Backspace types the delete character.
+        t.character = (x_state & ControlMask) ? 127 : 8;
+        return t;
+    } else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) {
+        // With Alt held the keypad's digits type no character of their own.
+        if (!(windows & Mod1Mask))
+            t.character = '0' + (vk - VK_NUMPAD0);
+        return t;
+    }
     if (!event.keycode)
         return t;
     char text[8] = {};

@@ -293,6 +293,22 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
         {"de", false, {"ISO_Level3_Shift"}, "q",
          joined({altgr_down, {down('Q', 0x10, false, "CA"), typed('@'), up('Q', 0x10, false, "CA")},
                  altgr_up})},
+        // Control and Alt together are AltGr: with a key that has no AltGr
+        // character they type nothing, whichever keys make them.
+        {"us lv3:ralt_switch", false, {}, "ISO_Level3_Shift", joined({altgr_down, altgr_up})},
+        {"us lv3:ralt_switch", false, {"ISO_Level3_Shift"}, "u",
+         joined({altgr_down, {down('U', 0x16, false, "CA"), up('U', 0x16, false, "CA")}, altgr_up})},
+        {"us", false, {"Control_L", "Alt_L"}, "u",
+         {down(VK_CONTROL, 0x1D, false, "C"), down(VK_MENU, 0x38, false, "CA"),
+          down('U', 0x16, false, "CA"), up('U', 0x16, false, "CA"), up(VK_MENU, 0x38, false, "C"),
+          up(VK_CONTROL, 0x1D)}},
+        {"de", false, {"Control_L", "Alt_L"}, "q",
+         {down(VK_CONTROL, 0x1D, false, "C"), down(VK_MENU, 0x38, false, "CA"),
+          down('Q', 0x10, false, "CA"), typed('@'), up('Q', 0x10, false, "CA"),
+          up(VK_MENU, 0x38, false, "C"), up(VK_CONTROL, 0x1D)}},
+        {"de", false, {"ISO_Level3_Shift"}, "BackSpace",
+         joined({altgr_down, {down(VK_BACK, 0x0E, false, "CA"), up(VK_BACK, 0x0E, false, "CA")},
+                 altgr_up})},
         // The punctuation keys: on the US layout by their symbols, the 102nd
         // key VK_OEM_102; on the German one by their places.
         {"us", false, {}, "semicolon", key(VK_OEM_1, 0x27, ';')},
