@@ -122,8 +122,9 @@ QueuedMessage make_message(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return m;
 }
 
-// `state` is X's state of the event; `key_state` the state as Windows counts
-// it after the event (a modifier key is down during its own press).
+// `state` is X's state of the event (of a key's, once the key has gone down
+// or up); `key_state` the state as Windows counts it after the event (a
+// modifier key is down during its own press).
 void post_input(WindowRecord *w, UINT message, WPARAM wParam, LPARAM lParam, Time time,
                 unsigned state, unsigned key_state) {
     QueuedMessage m = make_message(handle_of(w), message, wParam, lParam, time);

@@ -454,7 +454,9 @@ BOOL WINAPI PeekMessageA(MSG *msg, HWND window, UINT filterMin, UINT filterMax, 
 BOOL WINAPI GetMessageA(MSG *msg, HWND window, UINT filterMin, UINT filterMax);
 // Waits until the queue holds a message.
 BOOL WINAPI WaitMessage();
-// Posts WM_CHAR (WM_SYSCHAR) for a key-down message that types a character.
+// Posts WM_CHAR (WM_SYSCHAR) for a key-down message that types a character,
+// WM_DEADCHAR (WM_SYSDEADCHAR) for a dead key, whose accent waits to compose
+// with the next key that types.
 BOOL WINAPI TranslateMessage(const MSG *msg);
 LRESULT WINAPI DispatchMessageA(const MSG *msg);
 void WINAPI PostQuitMessage(int exitCode);
