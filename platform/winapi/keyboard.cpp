@@ -124,9 +124,10 @@ bool german_layout(const XKeyEvent &event) {
 // that has none there.
 KeySym key_symbol(const XKeyEvent &event, int level) {
     int group = static_cast<int>(XkbGroupForCoreState(event.state));
-    KeySym sym = XkbKeycodeToKeysym(event.display, static_cast<KeyCode>(event.keycode), group, level);
+    const KeyCode code = static_cast<KeyCode>(event.keycode);
+    KeySym sym = XkbKeycodeToKeysym(event.display, code, group, level);
     if (sym == NoSymbol && group)
-        sym = XkbKeycodeToKeysym(event.display, static_cast<KeyCode>(event.keycode), 0, level);
+        sym = XkbKeycodeToKeysym(event.display, code, 0, level);
     return sym;
 }
 
@@ -315,16 +316,6 @@ struct ModifierMasks {
 };
 ModifierMasks modifier_masks; // under keyboard_lock
 
-} // namespace
-
-void keyboard_mapping_changed() {
-    std::lock_guard<std::mutex> guard(keyboard_lock);
-    modifier_masks.known = false;
-    layouts.known = false;
-}
-
-namespace {
-
 ModifierMasks masks_of(Display *display) {
     std::lock_guard<std::mutex> guard(keyboard_lock);
     if (!modifier_masks.known) {
@@ -339,6 +330,12 @@ ModifierMasks masks_of(Display *display) {
 }
 
 } // namespace
+
+void keyboard_mapping_changed() {
+    std::lock_guard<std::mutex> guard(keyboard_lock);
+    modifier_masks.known = false;
+    layouts.known = false;
+}
 
 unsigned windows_modifiers(Display *display, unsigned x_state) {
     ModifierMasks masks = masks_of(display);
@@ -515,10 +512,10 @@ void load_compose_data(Composer &c) {
     std::string locale = user_locale();
     if (locale.empty() || locale == "C" || locale == "POSIX")
         locale = fallback;
-    c.table = xkb_compose_table_new_from_locale(c.context, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+    const auto flags = XKB_COMPOSE_COMPILE_NO_FLAGS;
+    c.table = xkb_compose_table_new_from_locale(c.context, locale.c_str(), flags);
     if (!c.table && locale != fallback)
-        c.table = xkb_compose_table_new_from_locale(c.context, fallback.c_str(),
-                                                    XKB_COMPOSE_COMPILE_NO_FLAGS);
+        c.table = xkb_compose_table_new_from_locale(c.context, fallback.c_str(), flags);
     if (c.table)
         c.state = xkb_compose_state_new(c.table, XKB_COMPOSE_STATE_NO_FLAGS);
 }

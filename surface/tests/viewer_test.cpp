@@ -194,9 +194,9 @@ TEST(SurfaceViewer, HoskwindTurnsForTheLetterUAloneOnEveryLayout)
         std::vector<std::string> options;
         std::vector<Key> keys;
     } cases[] = {
-        {"dead acute and u, an u with acute", "de", {}, {{"dead_acute", {}}, {"u", {}}}},
-        {"dead circumflex and u, an u with circumflex", "de", {}, {{"dead_circumflex", {}}, {"u", {}}}},
-        {"AltGr and u, nothing", "us", {"lv3:ralt_switch"}, {{"u", {"ISO_Level3_Shift"}}}},
+        {"a dead acute, then u", "de", {}, {{"dead_acute", {}}, {"u", {}}}},
+        {"a dead circumflex, then u", "de", {}, {{"dead_circumflex", {}}, {"u", {}}}},
+        {"AltGr with u", "us", {"lv3:ralt_switch"}, {{"u", {"ISO_Level3_Shift"}}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what + " on " + c.layout);

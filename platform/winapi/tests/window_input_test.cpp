@@ -297,7 +297,8 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
         // character they type nothing, whichever keys make them.
         {"us lv3:ralt_switch", false, {}, "ISO_Level3_Shift", joined({altgr_down, altgr_up})},
         {"us lv3:ralt_switch", false, {"ISO_Level3_Shift"}, "u",
-         joined({altgr_down, {down('U', 0x16, false, "CA"), up('U', 0x16, false, "CA")}, altgr_up})},
+         joined({altgr_down, {down('U', 0x16, false, "CA"), up('U', 0x16, false, "CA")},
+                 altgr_up})},
         {"us", false, {"Control_L", "Alt_L"}, "u",
          {down(VK_CONTROL, 0x1D, false, "C"), down(VK_MENU, 0x38, false, "CA"),
           down('U', 0x16, false, "CA"), up('U', 0x16, false, "CA"), up(VK_MENU, 0x38, false, "C"),
