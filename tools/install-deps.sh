@@ -7,7 +7,7 @@ set -euo pipefail
 run_packages=(
   g++ make cmake pkg-config
   libgl-dev libglx-dev libgl1-mesa-dri libglu1-mesa-dev
-  libx11-dev libxft-dev fonts-ipafont-gothic
+  libx11-dev libxft-dev libxkbcommon-dev fonts-ipafont-gothic
 )
 test_packages=(
   "${run_packages[@]}"

@@ -336,6 +336,20 @@ TEST_F(Dravellis, ShiftYDoesNothing)
     expect_selection(0, 0);
 }
 
+// On the German layout a dead acute before y makes it another letter, which
+// moves nothing; y alone still moves the point.
+TEST_F(Dravellis, AcuteAndYOnTheGermanLayoutDoesNothing)
+{
+    ASSERT_NE(editor.window, 0u) << editor.program.output() << editor.program.error_output();
+    editor.desktop.keyboard_layout("de");
+    editor.desktop.key("dead_acute");
+    editor.desktop.key("y");
+    move("Up", 2, 5);
+    expect_selection(0, 0);
+    move("y", 1, 5);
+    expect_selection(0, 0);
+}
+
 TEST_F(Dravellis, ThePatchFollowsItsMovedPoint)
 {
     ASSERT_NE(editor.window, 0u) << editor.program.output() << editor.program.error_output();

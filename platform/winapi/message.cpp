@@ -92,7 +92,6 @@ bool next_message(MSG *out, HWND window, UINT low, UINT high, bool remove) {
                     q.current_x_state = it->x_state;
                     q.current_key_state = it->key_state;
                 }
-                q.current_x_keycode = it->input ? it->x_keycode : 0;
                 q.last_message_time = it->msg.time;
                 q.messages.erase(it);
             }
@@ -136,15 +135,15 @@ QueuedMessage make_message(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return m;
 }
 
-// `state` is X's state of the event; `key_state` the state as Windows counts
-// it after the event (a modifier key is down during its own press).
+// `state` is X's state of the event (of a key's, once the key has gone down
+// or up); `key_state` the state as Windows counts it after the event (a
+// modifier key is down during its own press).
 void post_input(WindowRecord *w, UINT message, WPARAM wParam, LPARAM lParam, Time time,
-                unsigned state, unsigned key_state, unsigned keycode = 0) {
+                unsigned state, unsigned key_state) {
     QueuedMessage m = make_message(handle_of(w), message, wParam, lParam, time);
     m.input = true;
     m.x_state = state;
     m.key_state = key_state;
-    m.x_keycode = keycode;
     post_to_window(handle_of(w), m);
 }
 
@@ -176,9 +175,10 @@ LPARAM client_point(int x, int y) {
 }
 
 // One key message. `before` is the modifier state as Windows counts it
-// before the key went down or up.
+// before the key went down or up; `x_after` the X state once it has (what
+// TranslateMessage reads while this is the last input message taken).
 void post_key(WindowRecord *w, XKeyEvent &e, bool press, bool repeat, int vk, unsigned scan,
-              bool extended, unsigned before) {
+              bool extended, unsigned before, unsigned x_after) {
     unsigned own = vk == VK_SHIFT ? ShiftMask : vk == VK_CONTROL ? ControlMask
                    : vk == VK_MENU ? Mod1Mask : 0u;
     unsigned after = press ? (before | own) : (before & ~own);
@@ -199,8 +199,8 @@ void post_key(WindowRecord *w, XKeyEvent &e, bool press, bool repeat, int vk, un
         bits |= 1u << 30; // the key was down before
     if (!press)
         bits |= 1u << 31; // released
-    post_input(w, message, static_cast<WPARAM>(vk), static_cast<LPARAM>(bits), e.time, e.state,
-               after, e.keycode);
+    post_input(w, message, static_cast<WPARAM>(vk), static_cast<LPARAM>(bits), e.time, x_after,
+               after);
 }
 
 void handle_key(WindowRecord *w, XKeyEvent &e, bool press) {
@@ -228,20 +228,23 @@ void handle_key(WindowRecord *w, XKeyEvent &e, bool press) {
         return;
     last_pointer = POINT{e.x_root, e.y_root};
     unsigned before = windows_modifiers(e.display, e.state);
+    unsigned x_after = x_state_after(e, press);
     if (is_altgr(e)) {
         // Windows types AltGr as the left Control and the right Alt held
         // together: Control goes down first and up last.
         const unsigned control_scan = 0x1D, alt_scan = 0x38;
         if (press) {
-            post_key(w, e, true, repeat, VK_CONTROL, control_scan, false, before);
-            post_key(w, e, true, repeat, VK_MENU, alt_scan, true, before | ControlMask);
+            post_key(w, e, true, repeat, VK_CONTROL, control_scan, false, before, x_after);
+            post_key(w, e, true, repeat, VK_MENU, alt_scan, true, before | ControlMask, x_after);
         } else {
-            post_key(w, e, false, false, VK_MENU, alt_scan, true, before);
-            post_key(w, e, false, false, VK_CONTROL, control_scan, false, before & ~Mod1Mask);
+            post_key(w, e, false, false, VK_MENU, alt_scan, true, before, x_after);
+            post_key(w, e, false, false, VK_CONTROL, control_scan, false, before & ~Mod1Mask,
+                     x_after);
         }
         return;
     }
-    post_key(w, e, press, repeat, vk, scan_code_for(e.keycode, vk, extended), extended, before);
+    post_key(w, e, press, repeat, vk, scan_code_for(e.keycode, vk, extended), extended, before,
+             x_after);
 }
 
 void handle_button(WindowRecord *w, XButtonEvent &e, bool press) {
@@ -618,28 +621,36 @@ BOOL WINAPI TranslateMessage(const MSG *msg) {
     if (!display_open())
         return FALSE;
     ThreadQueue &q = thread_queue();
-    // The key of the message taken last, with the state it came with.
-    if (!q.current_x_keycode)
+    // The message's own key, with the key state as of the last input message
+    // taken (as GetKeyState reads it): a key message that the program posted
+    // types as one from the keyboard. A dead key waits in the queue for the
+    // next key down that types.
+    const DWORD bits = static_cast<DWORD>(msg->lParam);
+    KeyCharacters typed = key_characters(display(), static_cast<int>(msg->wParam),
+                                         (bits >> 16) & 0xFFu, (bits & (1u << 24)) != 0,
+                                         q.current_x_state, q.dead_key);
+    const bool system = msg->message == WM_SYSKEYDOWN;
+    std::vector<QueuedMessage> made;
+    auto make = [&](UINT message, int character) {
+        if (character < 0)
+            return;
+        QueuedMessage m;
+        m.msg = *msg;
+        m.msg.message = message;
+        m.msg.wParam = static_cast<WPARAM>(character);
+        m.input = true;
+        m.x_state = q.current_x_state;
+        m.key_state = q.current_key_state;
+        made.push_back(m);
+    };
+    make(system ? WM_SYSDEADCHAR : WM_DEADCHAR, typed.dead_character);
+    for (int c : typed.characters)
+        make(system ? WM_SYSCHAR : WM_CHAR, c);
+    if (made.empty())
         return FALSE;
-    XKeyEvent e{};
-    e.type = KeyPress;
-    e.display = display();
-    e.keycode = q.current_x_keycode;
-    e.state = q.current_x_state;
-    e.time = msg->time;
-    int character = typed_character(e, static_cast<int>(msg->wParam));
-    if (character < 0)
-        return FALSE;
-    QueuedMessage m;
-    m.msg = *msg;
-    m.msg.message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    m.msg.wParam = static_cast<WPARAM>(character);
-    m.input = true;
-    m.x_state = q.current_x_state;
-    m.key_state = q.current_key_state;
-    // The character comes next, before any later input.
+    // The characters come next, in order, before any later input.
     std::lock_guard<std::mutex> guard(q.lock);
-    q.messages.push_front(m);
+    q.messages.insert(q.messages.begin(), made.begin(), made.end());
     return TRUE;
 }
 

@@ -186,9 +186,11 @@ enum : UINT {
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
     WM_CHAR = 0x0102,
+    WM_DEADCHAR = 0x0103,
     WM_SYSKEYDOWN = 0x0104,
     WM_SYSKEYUP = 0x0105,
     WM_SYSCHAR = 0x0106,
+    WM_SYSDEADCHAR = 0x0107,
     WM_KEYLAST = 0x0109,
     WM_COMMAND = 0x0111,
     WM_SYSCOMMAND = 0x0112,
@@ -279,6 +281,7 @@ enum : int {
     VK_OEM_5 = 0xDC,
     VK_OEM_6 = 0xDD,
     VK_OEM_7 = 0xDE,
+    VK_OEM_102 = 0xE2,
 };
 
 // Window styles.
@@ -451,7 +454,9 @@ BOOL WINAPI PeekMessageA(MSG *msg, HWND window, UINT filterMin, UINT filterMax, 
 BOOL WINAPI GetMessageA(MSG *msg, HWND window, UINT filterMin, UINT filterMax);
 // Waits until the queue holds a message.
 BOOL WINAPI WaitMessage();
-// Posts WM_CHAR (WM_SYSCHAR) for a key-down message that types a character.
+// Posts WM_CHAR (WM_SYSCHAR) for a key-down message that types a character,
+// WM_DEADCHAR (WM_SYSDEADCHAR) for a dead key, whose accent waits to compose
+// with the next key that types.
 BOOL WINAPI TranslateMessage(const MSG *msg);
 LRESULT WINAPI DispatchMessageA(const MSG *msg);
 void WINAPI PostQuitMessage(int exitCode);

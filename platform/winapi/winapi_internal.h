@@ -145,9 +145,8 @@ struct ContextRecord {
 // One queued message and the input state at the moment it was made.
 struct QueuedMessage {
     MSG msg{};
-    unsigned x_state = 0;   // X modifier and button state of input messages
+    unsigned x_state = 0;   // X modifier and button state of input messages (after a key)
     unsigned key_state = 0; // the same as Windows counts it (windows_modifiers)
-    unsigned x_keycode = 0; // the X key of a key message
     bool input = false;
 };
 
@@ -156,10 +155,10 @@ struct QueuedMessage {
 //
 // The queue is shared by its thread and by each window made on that thread
 // (WindowRecord::queue); it goes, with its wake-up fd and whatever messages
-// are left in it, when the last of them lets go: with the thread when no
-// window of it is open, else with the last such window. A window's queue is
-// reached through window_queue(), which hands out a share of it, so that the
-// queue cannot go while a post or wake-up from another thread uses it.
+// are left in it, when the last of them lets go: with the thread, whose
+// windows go as it ends (the first thread's at the process's end). Other
+// threads reach it through a share of a window record (post_to_window,
+// hand_to_owner), so that it cannot go while they use it.
 struct ThreadQueue {
     ~ThreadQueue(); // closes the wake-up fd
     std::mutex lock; // PostMessageA may come from another thread
@@ -174,7 +173,9 @@ struct ThreadQueue {
     // TranslateMessage and GetKeyState see.
     unsigned current_x_state = 0;
     unsigned current_key_state = 0;
-    unsigned current_x_keycode = 0; // 0 unless that message came from a key
+    // A dead key typed and not yet followed by a character (its X symbol),
+    // as TranslateMessage left it; only the queue's own thread uses it.
+    KeySym dead_key = NoSymbol;
     DWORD last_message_time = 0;
 };
 // The calling thread's queue, made on first use; shared_thread_queue() is the
@@ -261,11 +262,23 @@ bool is_altgr(XKeyEvent &event);
 // modifier Alt sets), AltGr's modifier for Control and Alt together; lock
 // and button bits as they are.
 unsigned windows_modifiers(Display *display, unsigned x_state);
+// The event's X state once its key has gone down (press) or up: a modifier
+// key that is held (Shift, Control, Alt, AltGr) adds or takes away its
+// modifier; other keys, the locks among them, leave the state as it is.
+unsigned x_state_after(XKeyEvent &event, bool press);
 // Forgets what windows_modifiers learnt of the keyboard's mapping.
 void keyboard_mapping_changed();
-// The character that the key types with the event's modifiers and lock
-// state, given its virtual-key code; -1 for a key that types none.
-int typed_character(XKeyEvent &event, int vk);
+// The character messages of a key-down message, as TranslateMessage makes
+// them: what its key (its virtual key and scan code, with the extended bit)
+// types with the X state's modifiers and lock state, after the dead key that
+// waits, if any (`dead_key`, the thread's: its X symbol, updated). Characters
+// are Latin-1 codes, -1 for none.
+struct KeyCharacters {
+    int dead_character = -1;        // the accent of a dead key that now waits
+    int characters[2] = {-1, -1};   // typed, in order
+};
+KeyCharacters key_characters(Display *display, int vk, unsigned scan, bool extended,
+                             unsigned x_state, KeySym &dead_key);
 
 } // namespace winapi
 

@@ -179,6 +179,38 @@ TEST(SurfaceViewer, HoskwindPatchTurnsAboutZAndY)
     pictures::expect_marker(tilted, {15, 15, 0});
 }
 
+// What another layout makes of keys around u: a dead key before it makes it
+// another letter, and AltGr with it types nothing. Either leaves the scene
+// as it was; u alone then turns it about y.
+TEST(SurfaceViewer, HoskwindTurnsForTheLetterUAloneOnEveryLayout)
+{
+    struct Key {
+        std::string name;
+        std::vector<std::string> modifiers;
+    };
+    const struct {
+        std::string what;
+        std::string layout;
+        std::vector<std::string> options;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"a dead acute, then u", "de", {}, {{"dead_acute", {}}, {"u", {}}}},
+        {"a dead circumflex, then u", "de", {}, {{"dead_circumflex", {}}, {"u", {}}}},
+        {"AltGr with u", "us", {"lv3:ralt_switch"}, {{"u", {"ISO_Level3_Shift"}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what + " on " + c.layout);
+        Viewer v("Hoskwind");
+        v.desktop.keyboard_layout(c.layout, c.options);
+        for (const Key &k : c.keys)
+            v.key(k.name, k.modifiers);
+        EXPECT_TRUE(v.stays(0.5)) << "the scene turned";
+        const Image tilted = v.after([&] { v.key("u"); });
+        pictures::expect_lit_patch(tilted, {0, 15, 0});
+        pictures::expect_marker(tilted, {0, 15, 0});
+    }
+}
+
 TEST(SurfaceViewer, HoskwindKeepsItsProportionsWhenResizedAndRestored)
 {
     Viewer v("Hoskwind", true);

@@ -757,10 +757,17 @@ void Desktop::sync() {
     XSync(state_->display, False);
 }
 
-void Desktop::keyboard_layout(const std::string &layout) {
+void Desktop::keyboard_layout(const std::string &layout, const std::vector<std::string> &options) {
     Display *d = state_->display;
     std::string name = DisplayString(d);
-    std::vector<std::string> args = {"setxkbmap", "-display", name, layout};
+    // setxkbmap keeps the server's options unless told otherwise: an empty
+    // option clears them, and each one after it is added.
+    std::vector<std::string> args = {"setxkbmap", "-display", name, "-option", ""};
+    for (const std::string &option : options) {
+        args.push_back("-option");
+        args.push_back(option);
+    }
+    args.push_back(layout);
     auto argv = detail::argv_of(args);
     pid_t pid = fork();
     if (pid < 0)

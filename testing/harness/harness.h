@@ -262,8 +262,10 @@ public:
     std::optional<Image> changed(WindowId window, const Image &before, double timeout_seconds = 5.0);
     void sync();
     // Switches the server's keyboard to another layout ("de", "us", ...), as
-    // a user's desktop does, through setxkbmap; key() then follows it.
-    void keyboard_layout(const std::string &layout);
+    // a user's desktop does, through setxkbmap; key() then follows it. The
+    // layout has exactly the options given ("lv3:ralt_switch", ...): those of
+    // an earlier switch go.
+    void keyboard_layout(const std::string &layout, const std::vector<std::string> &options = {});
 
 private:
     struct State;

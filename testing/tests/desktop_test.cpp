@@ -9,6 +9,7 @@
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
@@ -238,6 +239,38 @@ TEST(DesktopTest, KeysWithModifiersReachTheFocusedWindow) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->xkey.state & (ShiftMask | ControlMask), 0u);
     EXPECT_THROW(desktop.key("NoSuchKeyName"), std::runtime_error);
+}
+
+// A layout switch has the options it names and no others: an option of an
+// earlier switch does not stay on.
+TEST(DesktopTest, KeyboardLayoutHasTheOptionsGivenAndNoOthers) {
+    harness::Xvfb server;
+    harness::Desktop desktop(server);
+    // The right Alt key, X key code 108, read afresh from the server.
+    auto right_alt = [&] {
+        Display *d = XOpenDisplay(server.display_name().c_str());
+        KeySym sym = XkbKeycodeToKeysym(d, 108, 0, 0);
+        XCloseDisplay(d);
+        return sym;
+    };
+    struct Case {
+        const char *layout;
+        std::vector<std::string> options;
+        KeySym right_alt;
+    } cases[] = {
+        {"us", {}, XK_Alt_R},
+        {"us", {"lv3:ralt_switch"}, XK_ISO_Level3_Shift},
+        {"us", {}, XK_Alt_R},
+        {"de", {}, XK_ISO_Level3_Shift},
+        {"us", {"lv3:ralt_switch", "caps:none"}, XK_ISO_Level3_Shift},
+        {"us", {}, XK_Alt_R},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " with " + std::to_string(c.options.size()) +
+                     " options");
+        desktop.keyboard_layout(c.layout, c.options);
+        EXPECT_EQ(right_alt(), c.right_alt);
+    }
 }
 
 TEST(DesktopTest, KeysGoToTheWindowFoundLastWhenNoneWasFocused) {

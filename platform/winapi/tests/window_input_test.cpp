@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -172,10 +175,16 @@ std::string describe(UINT message, WPARAM wParam, LPARAM lParam, bool shift, boo
                        : message == WM_SYSKEYDOWN ? "SYSKEYDOWN"
                        : message == WM_SYSKEYUP   ? "SYSKEYUP"
                        : message == WM_CHAR       ? "CHAR"
-                                                  : "SYSCHAR";
+                       : message == WM_SYSCHAR    ? "SYSCHAR"
+                       : message == WM_DEADCHAR   ? "DEADCHAR"
+                                                  : "SYSDEADCHAR";
     char text[96];
-    if (message == WM_CHAR || message == WM_SYSCHAR) {
-        std::snprintf(text, sizeof text, "%s '%c'", name, static_cast<char>(wParam));
+    if (message == WM_CHAR || message == WM_SYSCHAR || message == WM_DEADCHAR ||
+        message == WM_SYSDEADCHAR) {
+        if (wParam > 0x20 && wParam < 0x7F)
+            std::snprintf(text, sizeof text, "%s '%c'", name, static_cast<char>(wParam));
+        else
+            std::snprintf(text, sizeof text, "%s %#x", name, static_cast<unsigned>(wParam));
         return text;
     }
     DWORD b = static_cast<DWORD>(lParam);
@@ -193,13 +202,16 @@ std::string describe(UINT message, WPARAM wParam, LPARAM lParam, bool shift, boo
 
 bool is_key_or_character(UINT message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
-           message == WM_SYSKEYUP || message == WM_CHAR || message == WM_SYSCHAR;
+           message == WM_SYSKEYUP || message == WM_CHAR || message == WM_SYSCHAR ||
+           message == WM_DEADCHAR || message == WM_SYSDEADCHAR;
 }
 
-// What Windows puts in key messages, key by key and on two layouts: scan
+// What Windows puts in key messages, key by key and on several layouts: scan
 // codes (those of the extended keys with the extended bit), the context bit
 // of Alt, the state of a modifier key during its own messages, the keypad's
-// comma, Alt with a keypad digit, and AltGr as Control and Alt together.
+// comma, Alt with a keypad digit, AltGr as Control and Alt together, the
+// codes and characters of the punctuation and national keys, and dead keys,
+// which wait for the next key to type.
 TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
     harness::Desktop desktop(server());
     Shown s = show(desktop, "key parameters");
@@ -224,7 +236,12 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
     auto sys_up = [](int vk, unsigned scan, bool e, bool c, const char *held) {
         return Expected{WM_SYSKEYUP, vk, scan, e, c, held};
     };
-    auto typed = [](char c) { return Expected{WM_CHAR, static_cast<unsigned char>(c)}; };
+    auto typed = [](int c) { return Expected{WM_CHAR, c}; };
+    auto accent = [](int c) { return Expected{WM_DEADCHAR, c}; };
+    // A key of the main block that types a character: down, the character, up.
+    auto key = [&](int vk, unsigned scan, int c) {
+        return std::vector<Expected>{down(vk, scan), typed(c), up(vk, scan)};
+    };
     const std::vector<Expected> altgr_down = {down(VK_CONTROL, 0x1D, false, "C"),
                                               down(VK_MENU, 0x38, ext, "CA")};
     const std::vector<Expected> altgr_up = {up(VK_MENU, 0x38, ext, "C"), up(VK_CONTROL, 0x1D)};
@@ -235,10 +252,10 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
         return all;
     };
     struct Case {
-        const char *layout;
+        const char *layout; // and its setxkbmap options after it, if any
         bool num_lock;
         std::vector<std::string> modifiers;
-        const char *key;
+        const char *keys; // one after another, with the modifiers held around each
         std::vector<Expected> messages; // every key and character message, in order
     } cases[] = {
         {"us", false, {}, "Right", {down(VK_RIGHT, 0x4D, ext), up(VK_RIGHT, 0x4D, ext)}},
@@ -276,21 +293,106 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
         {"de", false, {"ISO_Level3_Shift"}, "q",
          joined({altgr_down, {down('Q', 0x10, false, "CA"), typed('@'), up('Q', 0x10, false, "CA")},
                  altgr_up})},
+        // Control and Alt together are AltGr: with a key that has no AltGr
+        // character they type nothing, whichever keys make them.
+        {"us lv3:ralt_switch", false, {}, "ISO_Level3_Shift", joined({altgr_down, altgr_up})},
+        {"us lv3:ralt_switch", false, {"ISO_Level3_Shift"}, "u",
+         joined({altgr_down, {down('U', 0x16, false, "CA"), up('U', 0x16, false, "CA")},
+                 altgr_up})},
+        {"us", false, {"Control_L", "Alt_L"}, "u",
+         {down(VK_CONTROL, 0x1D, false, "C"), down(VK_MENU, 0x38, false, "CA"),
+          down('U', 0x16, false, "CA"), up('U', 0x16, false, "CA"), up(VK_MENU, 0x38, false, "C"),
+          up(VK_CONTROL, 0x1D)}},
+        {"de", false, {"Control_L", "Alt_L"}, "q",
+         {down(VK_CONTROL, 0x1D, false, "C"), down(VK_MENU, 0x38, false, "CA"),
+          down('Q', 0x10, false, "CA"), typed('@'), up('Q', 0x10, false, "CA"),
+          up(VK_MENU, 0x38, false, "C"), up(VK_CONTROL, 0x1D)}},
+        {"de", false, {"ISO_Level3_Shift"}, "BackSpace",
+         joined({altgr_down, {down(VK_BACK, 0x0E, false, "CA"), up(VK_BACK, 0x0E, false, "CA")},
+                 altgr_up})},
+        // The punctuation keys: on the US layout by their symbols, the 102nd
+        // key VK_OEM_102; on the German one by their places.
+        {"us", false, {}, "semicolon", key(VK_OEM_1, 0x27, ';')},
+        {"us", false, {}, "apostrophe", key(VK_OEM_7, 0x28, '\'')},
+        {"us", false, {}, "bracketright", key(VK_OEM_6, 0x1B, ']')},
+        {"us", false, {}, "less", key(VK_OEM_102, 0x56, '<')},
+        {"de", false, {}, "ssharp", key(VK_OEM_4, 0x0C, 0xDF)},
+        {"de", false, {}, "udiaeresis", key(VK_OEM_1, 0x1A, 0xFC)},
+        {"de", false, {}, "plus", key(VK_OEM_PLUS, 0x1B, '+')},
+        {"de", false, {}, "odiaeresis", key(VK_OEM_3, 0x27, 0xF6)},
+        {"de", false, {}, "adiaeresis", key(VK_OEM_7, 0x28, 0xE4)},
+        {"de", false, {}, "numbersign", key(VK_OEM_2, 0x2B, '#')},
+        {"de", false, {}, "less", key(VK_OEM_102, 0x56, '<')},
+        {"de", false, {}, "comma", key(VK_OEM_COMMA, 0x33, ',')},
+        {"de", false, {}, "period", key(VK_OEM_PERIOD, 0x34, '.')},
+        {"de", false, {}, "minus", key(VK_OEM_MINUS, 0x35, '-')},
+        {"de", false, {}, "z y", joined({key('Z', 0x15, 'z'), key('Y', 0x2C, 'y')})},
+        // A dead key gives its accent as a dead character and types what it
+        // makes of the next character: the composed one, the accent itself
+        // before a space, and the accent and the character before one that
+        // does not combine (nor before another dead key, nor when the two
+        // make a character beyond Latin-1). A key that types nothing (Shift)
+        // leaves it waiting.
+        {"de", false, {}, "dead_acute u",
+         joined({{down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D)}, key('U', 0x16, 0xFA)})},
+        {"de", false, {}, "dead_circumflex u",
+         joined({{down(VK_OEM_5, 0x29), accent('^'), up(VK_OEM_5, 0x29)}, key('U', 0x16, 0xFB)})},
+        {"de", false, {}, "dead_acute y",
+         joined({{down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D)}, key('Y', 0x2C, 0xFD)})},
+        {"de", false, {}, "dead_acute U",
+         {down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D), down(VK_SHIFT, 0x2A, false, "S"),
+          down('U', 0x16, false, "S"), typed(0xDA), up('U', 0x16, false, "S"), up(VK_SHIFT, 0x2A)}},
+        {"de", false, {}, "dead_circumflex space",
+         joined({{down(VK_OEM_5, 0x29), accent('^'), up(VK_OEM_5, 0x29)},
+                 key(VK_SPACE, 0x39, '^')})},
+        {"de", false, {}, "dead_acute space",
+         joined({{down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D)},
+                 key(VK_SPACE, 0x39, 0xB4)})},
+        {"de", false, {}, "dead_acute x",
+         {down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D), down('X', 0x2D), typed(0xB4),
+          typed('x'), up('X', 0x2D)}},
+        {"de", false, {}, "dead_acute c",
+         {down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D), down('C', 0x2E), typed(0xB4),
+          typed('c'), up('C', 0x2E)}},
+        {"de", false, {}, "dead_acute dead_circumflex",
+         {down(VK_OEM_6, 0x0D), accent(0xB4), up(VK_OEM_6, 0x0D), down(VK_OEM_5, 0x29),
+          typed(0xB4), typed('^'), up(VK_OEM_5, 0x29)}},
+        // Elsewhere a key whose symbol has no code gets the US keyboard's
+        // code for its place.
+        {"ru", false, {}, "Cyrillic_ef Cyrillic_zhe",
+         {down('A', 0x1E), up('A', 0x1E), down(VK_OEM_1, 0x27), up(VK_OEM_1, 0x27)}},
+    };
+    auto words = [](const std::string &text) {
+        std::vector<std::string> out;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find(' ', at);
+            if (end == std::string::npos)
+                end = text.size();
+            if (end > at)
+                out.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return out;
     };
     std::string layout = "us";
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " on the " + c.layout + " layout with " +
+        SCOPED_TRACE(std::string(c.keys) + " on the " + c.layout + " layout with " +
                      std::to_string(c.modifiers.size()) + " modifiers, Num Lock " +
                      (c.num_lock ? "on" : "off"));
         if (layout != c.layout) {
-            desktop.keyboard_layout(c.layout);
+            std::vector<std::string> options = words(c.layout);
+            std::string name = options.front();
+            options.erase(options.begin());
+            desktop.keyboard_layout(name, options);
             layout = c.layout;
         }
         if (c.num_lock)
             desktop.key("Num_Lock");
         pump_until([] { return false; }, 0.1);
         clear_received();
-        desktop.key(c.key, c.modifiers);
+        for (const std::string &k : words(c.keys))
+            desktop.key(k, c.modifiers);
         auto seen = [] {
             std::vector<std::string> out;
             for (const Received &r : received())
@@ -317,6 +419,75 @@ TEST(KeyboardTest, KeyMessagesCarryWhatWindowsPutsInThem) {
         if (c.num_lock)
             desktop.key("Num_Lock");
     }
+    // The tests after this one type on the server's first layout.
+    desktop.keyboard_layout("us");
+    DestroyWindow(s.window);
+}
+
+// A key held down through XTest for a scope, released however the scope
+// ends (a key left down repeats into later tests).
+struct HeldKey {
+    harness::Desktop &desktop;
+    std::string name;
+    HeldKey(harness::Desktop &d, std::string key) : desktop(d), name(std::move(key)) {
+        desktop.key_down(name);
+    }
+    ~HeldKey() { desktop.key_up(name); }
+};
+
+// TranslateMessage types what the message's own key types (its virtual key
+// and scan code, with the extended bit) with the key state of the last input
+// message taken: a key-down message posted by the program, not only one that
+// came from the keyboard.
+TEST(KeyboardTest, PostedKeyDownTypesItsOwnKeysCharacter) {
+    harness::Desktop desktop(server());
+    Shown s = show(desktop, "posted keys");
+    const LPARAM extended = static_cast<LPARAM>(extended_bit);
+    struct Case {
+        const char *layout;
+        const char *held; // a key down meanwhile, or none
+        int vk;
+        LPARAM bits;
+        std::vector<WPARAM> characters;
+    } cases[] = {
+        {"us", nullptr, 'A', 0x001E0001, {'a'}},
+        {"us", "Shift_L", 'A', 0x001E0001, {'A'}},
+        {"us", nullptr, 'A', 0, {'a'}}, // no scan code: the key of the virtual key
+        {"us", nullptr, '5', 0x00060001, {'5'}},
+        {"us", nullptr, VK_RETURN, extended | 0x001C0001, {'\r'}},
+        {"us", nullptr, VK_DIVIDE, extended | 0x00350001, {'/'}},
+        {"us", nullptr, VK_LEFT, extended | 0x004B0001, {}},
+        {"us", nullptr, VK_OEM_102, 0x00560001, {'<'}},
+        {"de", nullptr, VK_OEM_1, 0x001A0001, {0xFC}},
+        {"de", "ISO_Level3_Shift", 'Q', 0x00100001, {'@'}},
+    };
+    std::string layout = "us";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("key ") + std::to_string(c.vk) + " on the " + c.layout +
+                     " layout" + (c.held ? std::string(" with ") + c.held + " down" : ""));
+        if (layout != c.layout) {
+            desktop.keyboard_layout(c.layout);
+            layout = c.layout;
+        }
+        std::unique_ptr<HeldKey> held;
+        if (c.held) {
+            held = std::make_unique<HeldKey>(desktop, c.held);
+            ASSERT_TRUE(pump_until([] { return has(WM_KEYDOWN); }));
+        }
+        clear_received();
+        ASSERT_TRUE(PostMessageA(s.window, WM_KEYDOWN, static_cast<WPARAM>(c.vk), c.bits));
+        ASSERT_TRUE(PostMessageA(s.window, WM_USER, 0, 0));
+        ASSERT_TRUE(pump_until([] { return has(WM_USER); }));
+        std::vector<WPARAM> typed;
+        for (const Received &r : received_of(WM_CHAR)) {
+            typed.push_back(r.wParam);
+            EXPECT_EQ(r.lParam, c.bits) << "the character carries its key's bits";
+        }
+        EXPECT_EQ(typed, c.characters);
+        held.reset();
+        pump_until([] { return false; }, 0.1);
+    }
+    desktop.keyboard_layout("us");
     DestroyWindow(s.window);
 }
 
