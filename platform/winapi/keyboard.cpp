@@ -229,12 +229,17 @@ int virtual_key_for(XKeyEvent &event, bool *extended) {
         {XK_KP_Divide, VK_DIVIDE, true},
         {XK_Num_Lock, VK_NUMLOCK, true},  {XK_Scroll_Lock, VK_SCROLL, false},
     };
-    for (const Entry &e : table) {
-        if (e.sym == sym) {
-            *extended = e.extended;
-            return e.vk;
+    auto code_of = [&](const auto &entries) {
+        for (const Entry &e : entries) {
+            if (e.sym == sym) {
+                *extended = e.extended;
+                return e.vk;
+            }
         }
-    }
+        return 0;
+    };
+    if (int vk = code_of(table))
+        return vk;
 
     // The punctuation keys and whatever else the main block holds.
     unsigned scan = (event.keycode - 8u) & 0xFFu;
@@ -250,9 +255,8 @@ int virtual_key_for(XKeyEvent &event, bool *extended) {
             {XK_backslash, VK_OEM_5, false},  {XK_bracketright, VK_OEM_6, false},
             {XK_apostrophe, VK_OEM_7, false},
         };
-        for (const Entry &e : punctuation)
-            if (e.sym == sym)
-                return e.vk;
+        if (int vk = code_of(punctuation))
+            return vk;
     }
     return code_at(us_places, scan);
 }
